@@ -29,15 +29,19 @@ def timed(argv, **kwargs):
 
 
 def upload_ratio(build, sim, image, work):
-    link_times, curl_times = [], []
+    """Upload-only time inside the link, and whole processes (start, logon, upload) of both."""
+    link_times, link_process, curl_times = [], [], []
     for _ in range(ROUNDS):
+        start = time.perf_counter()
         out = subprocess.run([os.path.join(build, "quillmarch_bench_upload"),
                               f"127.0.0.1:{sim.ftp_port}", "secret", image, "BRAMBLE_link", work],
                              check=True, capture_output=True, text=True).stdout
+        link_process.append(time.perf_counter() - start)
         link_times.append(float(out.split('"seconds": ')[1].rstrip("}\n")))
         curl_times.append(timed(["curl", "-s", "-T", image,
                                  f"ftp://admin:secret@127.0.0.1:{sim.ftp_port}/BRAMBLE_curl"]))
-    return statistics.median(link_times), statistics.median(curl_times)
+    return (statistics.median(link_times), statistics.median(link_process),
+            statistics.median(curl_times))
 
 
 def quiet_run(build, sim, pack, work):
@@ -68,13 +72,14 @@ def main():
                         "--out", pack, "--image-size", str(IMAGE_BYTES)], check=True)
         image = os.path.join(pack, "156.bin")
         with simctl.start(password="secret", model=9, time_scale="0.01") as sim:
-            link, curl = upload_ratio(args.build, sim, image, work)
+            link, process, curl = upload_ratio(args.build, sim, image, work)
         with simctl.start(password="secret", model=9, time_scale="0.01") as sim:
             code, wall, peak_kb = quiet_run(args.build, sim, pack, work)
         size_mb = os.path.getsize(image) / 1e6
         print(f"image: {size_mb:.1f} MB, median of {ROUNDS} rounds")
-        print(f"(a) upload through the link: {link:.3f} s; curl -T: {curl:.3f} s; "
-              f"ratio link/curl: {link / curl:.2f}")
+        print(f"(a) upload inside the link: {link:.3f} s; whole process (start, logon, "
+              f"upload): {process:.3f} s; curl -T process: {curl:.3f} s; "
+              f"ratio process/curl: {process / curl:.2f}")
         print(f"(b) peak memory of a quiet run: {peak_kb / 1024:.1f} MiB (exit code {code})")
         print(f"(c) wall time of a quiet run at QUILLMARCH_TIME_SCALE=0.001: {wall:.2f} s")
     finally:
