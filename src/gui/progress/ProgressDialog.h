@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <string>
+
+#include "core/progress/IProgressWindow.h"
+
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+
+namespace quillmarch {
+
+class RunContext;
+
+// The progress window of an update run: finished tasks with their byte counts and times, the
+// current task with its percentage, the run time, and at the end "Done" with OK and "Quit".
+// It lives on the GUI thread and is driven only by the progress messages (HandleMessage); the
+// engine on its worker thread reaches it through ProgressWindowBridge.
+class ProgressDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // mainWindow: the application's main window; the dialog takes its top-left corner. Without
+    // one the dialog's corner goes to the middle of the desktop.
+    explicit ProgressDialog(RunContext& app, QWidget* mainWindow = nullptr);
+
+    // Handles one progress message and answers as the window does: its state (1 running,
+    // 2 closed or told to close); the close message answers 2, the ping 1.
+    int HandleMessage(const SProgressMessage& message);
+    int State() const { return m_state; }
+
+    // Shows the window, modeless for the caller but above the application's other windows.
+    void Open();
+
+    // What a stopped run left the system in, as far as can be told afterwards.
+    enum class SystemState { kNormalMode, kUpdateMode, kUnknown };
+    // True once the operator confirmed Cancel during the run: the engine sees the window as
+    // closed and winds down, the window stays until it can say how things ended.
+    bool IsStopping() const { return m_stopping; }
+    // After a stopped run: says what state the system is left in; OK closes.
+    void ShowStopped(SystemState state);
+    // The end of a command-line run: the outcome stays on screen until OK.
+    void ShowOutcome(bool success, const QString& reason);
+    static QString StoppedText(SystemState state);
+
+    // 999 -> "999", 1000 -> "1", 1234567 -> "1,234"; with the unit "999 B", "1 KB", "1,234 KB".
+    static QString FormatByteCount(std::int64_t count, bool withUnit);
+    // A time span as hours of the day, minutes and seconds: 312 s -> "00:05.12".
+    static QString FormatSpan(std::int64_t seconds);
+
+    // The environment variable naming a folder the window saves pictures of itself into (during
+    // a transfer and when finished); a documentation and test aid, unset in normal use.
+    static constexpr const char* kScreenshotDirVariable = "QUILLMARCH_SCREENSHOT_DIR";
+
+signals:
+    // The window's end notice for the parent window named by the run start: 0 after OK,
+    // 1 after Cancel or Quit. Not sent without a parent, nor when the engine closes the window.
+    void endedPosted(qint64 parentWindow, int ended);
+
+public slots:
+    // OK and Enter; nothing while OK is disabled (Enter never stops a run).
+    void accept() override;
+    // Cancel, Quit, Escape and the close box. During the run it asks first, then stops the
+    // run (and the transfer in progress at once).
+    void reject() override;
+    // The 500 ms timer: run time, title, current task time.
+    void OnProgressTimer();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildControls();
+    QWidget* BuildTaskGroup();
+    QWidget* BuildCurrentTaskGroup();
+    QWidget* BuildButtons();
+    void SetControlTexts();
+    void SetColumns();
+    void Place(QWidget* mainWindow);
+
+    void OnCaption(const SProgressMessage& message);
+    void OnRunStart(std::int64_t taskCount, std::int64_t parentWindow);
+    void OnRunEnd();
+    void OnTaskStart(const SProgressMessage& message);
+    void OnTaskPercent(const SProgressMessage& message);
+    void OnBytes(std::int64_t bytes);
+    void OnTaskDone();
+    void OnCloseMessage();
+    bool ConfirmStop();
+    void StopRun();
+    void ShowEnd(const QString& text);
+
+    void UpdateCaption();
+    void SetBar(std::int64_t percent);
+    void PostEnded(int ended);
+    void SetTaskCounts(std::int64_t done);
+    void FitListWidth();
+    QString UiString(int id, const char* fallback) const;
+    std::int64_t NowSeconds() const;
+    void SaveScreenshot(const QString& name);
+
+    RunContext& m_app;
+    qint64 m_parentWindow = 0;
+    std::int64_t m_taskCount = 0;
+    std::int64_t m_taskTotal = 0;
+    std::int64_t m_bytesDone = 0;
+    QString m_caption;
+    std::int64_t m_taskStart = 0;
+    std::int64_t m_runStart = 0;
+    int m_state = PROGRESS_STATE_RUNNING;
+    QTimer m_timer;
+    QString m_screenshotDir;
+    bool m_uploadShot = false;
+    bool m_stopping = false;
+
+    QGroupBox* m_taskGroup = nullptr;
+    QTreeWidget* m_taskList = nullptr;
+    QLabel* m_runTimeLabel = nullptr;
+    QLabel* m_runTime = nullptr;
+    QGroupBox* m_currentGroup = nullptr;
+    QLabel* m_currentTaskLabel = nullptr;
+    QLabel* m_currentTask = nullptr;
+    QLabel* m_completeLabel = nullptr;
+    QLabel* m_currentPercent = nullptr;
+    QLabel* m_taskTimeLabel = nullptr;
+    QLabel* m_taskTime = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QLabel* m_outcome = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+};
+
+}  // namespace quillmarch
