@@ -10,6 +10,8 @@
 // After windows.h: the shell header needs its types.
 #include <shellapi.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,9 +51,47 @@ std::vector<std::string> WideArguments(int argc, wchar_t** runtimeArgv) {
     return arguments;
 }
 
+#ifdef QUILLMARCH_WINDOWS_GUI
+bool StreamRedirected(DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// A Windows program has no console of its own. Started from one (cmd, PowerShell), it writes
+// --help, --version and a run's lines into it; what a caller redirected stays redirected.
+// Returns false when there is neither: started from Explorer or the Start menu.
+bool UseParentConsole() {
+    const bool outRedirected = StreamRedirected(STD_OUTPUT_HANDLE);
+    const bool errRedirected = StreamRedirected(STD_ERROR_HANDLE);
+    if (outRedirected && errRedirected) return true;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return outRedirected || errRedirected;
+    FILE* reopened = nullptr;
+    if (!outRedirected) (void)freopen_s(&reopened, "CONOUT$", "w", stdout);
+    if (!errRedirected) (void)freopen_s(&reopened, "CONOUT$", "w", stderr);
+    return true;
+}
+
+// The wizard writes its logs into the current folder. Started from the Start menu, that would
+// be the program's folder under Program Files, which users cannot write and the uninstaller
+// owns: the logs are the operator's, so they go into Documents\Quillmarch instead.
+void EnterOperatorFolder() {
+    const std::string profile = quillmarch::platform::EnvironmentVariable("USERPROFILE");
+    if (profile.empty()) return;
+    const std::filesystem::path folder =
+        quillmarch::platform::PathFromUtf8(profile) / "Documents" / "Quillmarch";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error) std::filesystem::current_path(folder, error);
+}
+#endif
+
 }  // namespace
 
 int wmain(int argc, wchar_t** wideArgv) {
+#ifdef QUILLMARCH_WINDOWS_GUI
+    if (!UseParentConsole() && argc == 1) EnterOperatorFolder();
+#endif
     std::vector<std::string> arguments = WideArguments(argc, wideArgv);
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
