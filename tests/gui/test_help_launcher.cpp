@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Quillmarch developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 #include <filesystem>
@@ -76,7 +77,8 @@ private slots:
         QFETCH(QString, fragment);
         Launcher().ShowHelpFor(templateId);
         QCOMPARE(m_opened.size(), size_t(1));
-        QCOMPARE(m_opened[0].toLocalFile(), PagePath());
+        // A URL's path has '/' on every system; the page's own path has Windows' '\\' there.
+        QCOMPARE(m_opened[0].toLocalFile(), QDir::fromNativeSeparators(PagePath()));
         QCOMPARE(m_opened[0].hasFragment(), !fragment.isEmpty());
         QCOMPARE(m_opened[0].fragment(), fragment);
         QCOMPARE(QString::fromStdString(m_app->m_helpFilePath), PagePath());

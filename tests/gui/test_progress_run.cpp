@@ -450,6 +450,9 @@ void TestProgressRun::platformProbe_data() {
 }
 
 void TestProgressRun::platformProbe() {
+#if !defined(__unix__) || defined(__APPLE__)
+    QSKIP("Windows' and the Mac's platform plugins are linked in and always start: no probe");
+#endif
     QFETCH(QByteArray, platform);
     QFETCH(QByteArray, display);
     const QByteArray savedPlatform = qgetenv("QT_QPA_PLATFORM");

@@ -32,8 +32,17 @@ private slots:
                            QString::fromStdString(m_dir.Str()));
     }
     void cleanup() { QFile::remove(StorePath()); }
+#if defined(Q_OS_WIN)
+    // On Windows the store is the user's registry, which outlives a test run.
+    void init() {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tessary", "Quillmarch").clear();
+    }
+#endif
 
     void programStoreIsTheTessaryQuillmarchFile() {
+#if defined(Q_OS_WIN)
+        QSKIP("the store is the registry on Windows, not a file");
+#endif
         QtSettingsBackend backend;
         std::string value;
         QVERIFY(!backend.Read("UploadSoftware", value));
@@ -72,6 +81,9 @@ private slots:
     }
 
     void handEditedListIsReadAsOneText() {
+#if defined(Q_OS_WIN)
+        QSKIP("the store is the registry on Windows, not a file");
+#endif
         QFile file(StorePath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[General]\nPrevWrenIPAddress=10.0.0.2, 10.0.0.1\nLanguage=1\n");
@@ -94,6 +106,9 @@ private slots:
     }
 
     void storeLoadsTheWizardDefaultsFromTheFile() {
+#if defined(Q_OS_WIN)
+        QSKIP("the store is the registry on Windows, not a file");
+#endif
         {
             QSettings direct(StorePath(), QSettings::IniFormat);
             direct.setValue("UploadSoftware", "No");

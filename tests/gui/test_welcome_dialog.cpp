@@ -329,8 +329,8 @@ private slots:
         QTest::keyClick(&dialog, Qt::Key_F1);
         QCOMPARE(opened.size(), size_t(1));
         QCOMPARE(opened[0].fragment(), QStringLiteral("topic-11"));
-        QCOMPARE(opened[0].toLocalFile(),
-                 QString::fromStdString((m_dir.Path() / "Quillmarch.html").string()));
+        QCOMPARE(opened[0].toLocalFile(),  // a URL's path has '/' on Windows too
+                 QString::fromStdString((m_dir.Path() / "Quillmarch.html").generic_string()));
     }
 };
 

@@ -67,10 +67,22 @@ private slots:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromStdString(m_dir.Str()));
     }
+#if defined(Q_OS_WIN)
+    // On Windows the store is the user's registry, which outlives a test run: each test
+    // starts from an empty one.
+    void init() {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tessary", "Quillmarch").clear();
+    }
+#endif
 
     void storedSettingsAreLoadedBeforeTheWelcomeDialog() {
         {
+#if defined(Q_OS_WIN)
+            QSettings stored(QSettings::NativeFormat, QSettings::UserScope, "Tessary",
+                             "Quillmarch");  // the registry
+#else
             QSettings stored(ConfPath(), QSettings::IniFormat);
+#endif
             stored.setValue("UploadSoftware", "NO");
             stored.setValue("Language", "2");
         }
@@ -100,6 +112,9 @@ private slots:
         QCOMPARE(seen.language, 0);
         QCOMPARE(seen.group, QStringLiteral("Software Update"));
         QVERIFY(!QFile::exists(ConfPath()));
+        QVERIFY(QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tessary", "Quillmarch")
+                    .allKeys()
+                    .isEmpty());
     }
 };
 

@@ -4,6 +4,7 @@
 // The wizard sheet itself: the walk and Back on Qt's wizard, pages opened directly, the button
 // row, device calls off the GUI thread, Cancel and Help.
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QtTest/QtTest>
@@ -129,7 +130,11 @@ private slots:
         SWizardApp f;
         auto sheet = StartSheet(f);
         QCOMPARE(ActivePageName(*sheet), QString("pageInfoAlert"));
-#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+#if defined(Q_OS_WIN)
+        QCOMPARE(sheet->wizardStyle(), QGuiApplication::platformName() == "windows"
+                                           ? QWizard::AeroStyle
+                                           : QWizard::ModernStyle);
+#elif !defined(Q_OS_MACOS)
         QCOMPARE(sheet->wizardStyle(), QWizard::ModernStyle);
 #endif
         QVERIFY(sheet->testOption(QWizard::HaveHelpButton));

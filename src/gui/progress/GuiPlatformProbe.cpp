@@ -18,6 +18,7 @@ namespace quillmarch {
 
 namespace {
 
+#if defined(__unix__) && !defined(__APPLE__)
 // Platforms Qt tries, in order: QT_QPA_PLATFORM may name several, separated by ";".
 QStringList PlatformsToTry() {
     const QString chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
@@ -32,6 +33,7 @@ QStringList PlatformsToTry() {
     names << QStringLiteral("xcb");
     return names;
 }
+#endif
 
 QStringList PluginFolders() {
     QStringList folders;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -45,7 +46,10 @@ WizardSheet::WizardSheet(RunContext& app, QWidget* owner) : QWizard(owner), m_ap
     // The platform's own wizard look where it has one (Aero on Windows, the Mac's sheet);
     // elsewhere the modern look's header band carries the page titles.
 #if defined(Q_OS_WIN)
-    setWizardStyle(AeroStyle);
+    // Aero draws Back into the native window frame; on another Qt platform (offscreen) there is
+    // none, and Back would have no place.
+    setWizardStyle(QGuiApplication::platformName() == QLatin1String("windows") ? AeroStyle
+                                                                               : ModernStyle);
 #elif !defined(Q_OS_MACOS)
     setWizardStyle(ModernStyle);
 #endif
