@@ -16,11 +16,11 @@ bash scripts/setup.sh
 jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMARCH_WERROR=ON
-# Fast checks first: every file's licence, formatting, then clang-tidy on the engine and the
-# command line.
+# Fast checks first: every file's licence, formatting, then clang-tidy on the engine, the
+# command line and the GUI (in a folder of its own, configured without unity batches).
 reuse lint
 cmake --build build --target format-check
-bash scripts/tidy.sh build
+bash scripts/tidy.sh build-tidy
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 stage_time "Build and tests (setup, checks)"

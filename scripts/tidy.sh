@@ -2,19 +2,20 @@
 # SPDX-FileCopyrightText: 2026 The Quillmarch developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs clang-tidy (.clang-tidy at the root) over the engine (src/core), the command line
-# (src/cli) and the GUI (src/gui, when the build has it); fails on any finding. Needs a
-# configured build folder for compile_commands.json.
-# Usage: scripts/tidy.sh [build-folder]   (default: build)
+# (src/cli) and the GUI (src/gui); fails on any finding. It configures a folder of its own
+# (configure only, no compiling): the build folders compile in unity batches with precompiled
+# headers (QUILLMARCH_FAST_BUILD), whose compile_commands.json names the batch files and GCC's
+# .gch files, neither of which clang-tidy can read; this one lists every source by itself. The
+# GUI's sources need no generated (moc) header to be analysed.
+# Usage: scripts/tidy.sh [tidy-folder]   (default: build-tidy; configured without unity batches
+# and precompiled headers, so not a build folder of your own)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
+build=${1:-build-tidy}
 jobs=${TIDY_JOBS:-$(nproc)}
-if [ ! -f "$build/compile_commands.json" ]; then
-    echo "tidy: no $build/compile_commands.json; configure the build first" >&2
-    exit 2
-fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMARCH_FAST_BUILD=OFF >/dev/null
 
-# The GUI's sources are in the compile commands only when the build has the GUI.
+# The GUI's sources are in the compile commands only when Qt was found (QUILLMARCH_GUI).
 gui=""
 grep -q '/src/gui/' "$build/compile_commands.json" && gui=src/gui
 

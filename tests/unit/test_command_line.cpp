@@ -203,14 +203,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseTable, ::testing::ValuesIn(kParseCases),
 
 // Every argument the program cannot take for sure is refused, and the error names it (but
 // never repeats a password).
-struct SRefusalCase {
+struct SCommandRefusalCase {
     std::vector<std::string> args;
     std::string named;  // what the error must contain
 };
 
 TEST_F(CommandLineTest, RefusesWhatItCannotTakeForSure) {
     const std::string tooLong = "-p:secret" + std::string(CommandLine::kMaxPassword, 'y');
-    const SRefusalCase cases[] = {
+    const SCommandRefusalCase cases[] = {
         {{"--dry-run", "10.1.2.3"}, "unknown option \"--dry-run\""},
         {{"10.1.2.3", "--checkup"}, "unknown option \"--checkup\""},
         {{"-quiet", "h"}, "unknown option \"-quiet\""},

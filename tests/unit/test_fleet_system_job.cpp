@@ -24,7 +24,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-FleetPlan PlanOf(const Args& fleetArgs, const FleetSystem& system) {
+FleetPlan JobPlanOf(const Args& fleetArgs, const FleetSystem& system) {
     Args args = {"--fleet", "f.csv"};
     args.insert(args.end(), fleetArgs.begin(), fleetArgs.end());
     FleetPlan plan;
@@ -143,7 +143,8 @@ TEST(FleetSystemJob, TheJobHoldsTheFleetsAndTheRowsChoicesAndThePasswordOnlyInIt
     };
     for (const JobCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const FleetPlan plan = PlanOf(c.fleetArgs, SystemOf(c.address, c.rowOptions, c.password));
+        const FleetPlan plan =
+            JobPlanOf(c.fleetArgs, SystemOf(c.address, c.rowOptions, c.password));
         FleetSystemJob built;
         std::string error;
         ASSERT_TRUE(FleetSystemArguments::Job(plan, plan.systems[0], built, error)) << error;
@@ -209,8 +210,8 @@ TEST(FleetSystemJob, RefusedFlagsAreAnErrorAndGiveNoJob) {
 TEST(FleetSystemJob, AStartedJobLogsWhatTheSameCommandLineWould) {
     test::ScopedTempDir dir;
     const std::string password = "S3cr3t pw";
-    const FleetPlan plan = PlanOf({"--log-dir", dir.Str(), "-m", "--in-call", "break"},
-                                  SystemOf("127.0.0.1:2121", {"-fs", "-fp"}, password));
+    const FleetPlan plan = JobPlanOf({"--log-dir", dir.Str(), "-m", "--in-call", "break"},
+                                     SystemOf("127.0.0.1:2121", {"-fs", "-fp"}, password));
     FleetSystemJob built;
     std::string error;
     ASSERT_TRUE(FleetSystemArguments::Job(plan, plan.systems[0], built, error)) << error;

@@ -135,13 +135,14 @@ protected:
     }
 };
 
-struct SPeerCase {
+struct SActivePeerCase {
     const char* dataSource;
     bool accepted;
 };
 
 TEST(FtpActivePeer, DataConnectionOnlyFromTheControlPeer) {
-    for (const SPeerCase c : {SPeerCase{"127.0.0.1", true}, SPeerCase{"127.0.0.2", false}}) {
+    for (const SActivePeerCase c :
+         {SActivePeerCase{"127.0.0.1", true}, SActivePeerCase{"127.0.0.2", false}}) {
         ActiveModeServer server(c.dataSource);
         RecordingComponent ftp;
         std::vector<std::string> notices;

@@ -29,7 +29,7 @@ using test::SSimOptions;
 
 constexpr char kPassword[] = "pw-Link-42";
 
-SSimOptions SimOptions(bool tls, int ftpPort = 0) {
+SSimOptions AdapterSimOptions(bool tls, int ftpPort = 0) {
     SSimOptions options;
     options.tls = tls;
     options.password = kPassword;
@@ -74,7 +74,7 @@ protected:
         std::make_shared<test::ScriptedProgressWindow>();
 };
 
-bool Contains(const std::string& text, const std::string& part) {
+bool LogContains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
@@ -93,23 +93,23 @@ TEST_P(LinkTest, FactoryMakesTheLinkOfTheRequestedKind) {
 }
 
 TEST_P(LinkTest, LogonToSystemLogsTheComponentEventsWithoutThePassword) {
-    SimulatorProcess sim(SimOptions(GetParam()));
+    SimulatorProcess sim(AdapterSimOptions(GetParam()));
     ASSERT_TRUE(sim.Started()) << sim.StartError();
     ASSERT_TRUE(Logon(sim));
     EXPECT_TRUE(m_link->IsLoggedOn());
     EXPECT_TRUE(m_link->IsNormalMode());
     const std::string log = Log();
-    EXPECT_TRUE(Contains(log, "FTP Trail: Client: USER admin\n"));
-    EXPECT_TRUE(Contains(log, "FTP Trail: Client: PASS ****\n"));
-    EXPECT_TRUE(Contains(log, "FTP Trail: Server: 230 "));
-    EXPECT_TRUE(Contains(log, "FTP Trail: Info: "));
-    EXPECT_TRUE(Contains(log, "FTP:Connection Status: Connected - 0 - "));
-    EXPECT_TRUE(Contains(log, "FTP Quote FLAG > NORMAL KDV 18 9.0\n"));
-    EXPECT_FALSE(Contains(log, kPassword));
+    EXPECT_TRUE(LogContains(log, "FTP Trail: Client: USER admin\n"));
+    EXPECT_TRUE(LogContains(log, "FTP Trail: Client: PASS ****\n"));
+    EXPECT_TRUE(LogContains(log, "FTP Trail: Server: 230 "));
+    EXPECT_TRUE(LogContains(log, "FTP Trail: Info: "));
+    EXPECT_TRUE(LogContains(log, "FTP:Connection Status: Connected - 0 - "));
+    EXPECT_TRUE(LogContains(log, "FTP Quote FLAG > NORMAL KDV 18 9.0\n"));
+    EXPECT_FALSE(LogContains(log, kPassword));
 }
 
 TEST_P(LinkTest, RefusedLogonsGiveTheOperatorTexts) {
-    SimulatorProcess sim(SimOptions(GetParam()));
+    SimulatorProcess sim(AdapterSimOptions(GetParam()));
     ASSERT_TRUE(sim.Started()) << sim.StartError();
     const struct {
         const char* name;
@@ -127,12 +127,12 @@ TEST_P(LinkTest, RefusedLogonsGiveTheOperatorTexts) {
         EXPECT_EQ(m_link->GetLastErrorText(), m_app.LoadUiString(c.text, "")) << c.name;
     }
     const std::string log = Log();
-    for (const auto& c : cases) EXPECT_TRUE(Contains(log, c.logged)) << c.name;
-    EXPECT_TRUE(Contains(log, "FTP Error: "));
+    for (const auto& c : cases) EXPECT_TRUE(LogContains(log, c.logged)) << c.name;
+    EXPECT_TRUE(LogContains(log, "FTP Error: "));
 }
 
 TEST_P(LinkTest, InMemoryDownloadCollectsTheTextAndPostsByteCounts) {
-    SimulatorProcess sim(SimOptions(GetParam()));
+    SimulatorProcess sim(AdapterSimOptions(GetParam()));
     ASSERT_TRUE(sim.Started()) << sim.StartError();
     ASSERT_TRUE(Logon(sim));
     m_link->SetNotifyWindow(m_window);
@@ -144,15 +144,15 @@ TEST_P(LinkTest, InMemoryDownloadCollectsTheTextAndPostsByteCounts) {
     EXPECT_TRUE(text.empty());
     EXPECT_TRUE(m_link->IsLoggedOn());
     const std::string log = Log();
-    EXPECT_TRUE(Contains(log, "Start Transfer\n"));
-    EXPECT_TRUE(Contains(log, "End Transfer\n"));
-    EXPECT_TRUE(Contains(
+    EXPECT_TRUE(LogContains(log, "Start Transfer\n"));
+    EXPECT_TRUE(LogContains(log, "End Transfer\n"));
+    EXPECT_TRUE(LogContains(
         log, "FTP: File Download failed - " + std::to_string(ftpcode::kRemoteFileNotFound)));
 }
 
 // A large buffer goes up through the work directory with the send buffer raised for it.
 TEST_P(LinkTest, UploadBufferSendsTheBytesAndReportsTheSendBufferItSet) {
-    SimulatorProcess sim(SimOptions(GetParam()));
+    SimulatorProcess sim(AdapterSimOptions(GetParam()));
     ASSERT_TRUE(sim.Started()) << sim.StartError();
     ASSERT_TRUE(Logon(sim));
     m_link->SetNotifyWindow(m_window);
@@ -165,12 +165,12 @@ TEST_P(LinkTest, UploadBufferSendsTheBytesAndReportsTheSendBufferItSet) {
     EXPECT_TRUE(Increasing(counts));
     EXPECT_EQ(counts.back(), 3000000);
     const std::string log = Log();
-    EXPECT_TRUE(Contains(log, "Before setting out buffer size = 65536\n"));
-    EXPECT_TRUE(Contains(log, "After setting out buffer size = 3000000\n"));
+    EXPECT_TRUE(LogContains(log, "Before setting out buffer size = 65536\n"));
+    EXPECT_TRUE(LogContains(log, "After setting out buffer size = 3000000\n"));
 }
 
 TEST_P(LinkTest, FilteredListingFindsTheSystemsFiles) {
-    SimulatorProcess sim(SimOptions(GetParam()));
+    SimulatorProcess sim(AdapterSimOptions(GetParam()));
     ASSERT_TRUE(sim.Started()) << sim.StartError();
     ASSERT_TRUE(Logon(sim));
     m_link->ClearFileFilter();
@@ -184,7 +184,7 @@ TEST_P(LinkTest, FilteredListingFindsTheSystemsFiles) {
 }
 
 TEST_P(LinkTest, AfterARestartCommandsFailAsNotConnectedWithoutALogon) {
-    SimulatorProcess sim(SimOptions(GetParam()));
+    SimulatorProcess sim(AdapterSimOptions(GetParam()));
     ASSERT_TRUE(sim.Started()) << sim.StartError();
     ASSERT_TRUE(Logon(sim));
     EXPECT_EQ(m_link->SendCommand("boot", nullptr, 0), 200);
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(PlainAndSecure, LinkTest, ::testing::Bool(),
 class LinkDefaultPortTest : public LinkTest {};
 
 TEST_P(LinkDefaultPortTest, AddressWithoutPortUsesTheKindsPort) {
-    SimulatorProcess sim(SimOptions(GetParam(), GetParam() ? 990 : 21));
+    SimulatorProcess sim(AdapterSimOptions(GetParam(), GetParam() ? 990 : 21));
     if (!sim.Started()) GTEST_SKIP() << "port not available: " << sim.StartError();
     EXPECT_TRUE(m_link->LogonToSystem("127.0.0.1", "admin", kPassword));
     EXPECT_EQ(sim.Events("login").size(), 1u);

@@ -20,7 +20,7 @@ namespace {
 using test::ScopedTempDir;
 using test::WriteFile;
 
-std::string AsText(const std::uint8_t* data, std::size_t size) {
+std::string ImageAsText(const std::uint8_t* data, std::size_t size) {
     return data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
 }
 
@@ -49,12 +49,12 @@ TEST_F(SharedImagesTest, RunsHoldingTheSameImageShareOneCopy) {
     WriteFile(m_dir.Path() / "156.bin", "image two");
     ASSERT_TRUE(second->LoadPayload(156, &b, &sizeB));
     EXPECT_EQ(a, b);
-    EXPECT_EQ(AsText(b, sizeB), "image one");
+    EXPECT_EQ(ImageAsText(b, sizeB), "image one");
     // Once no run holds it, it is let go: the next load reads the file again.
     first->Release();
     second->Release();
     ASSERT_TRUE(first->LoadPayload(156, &a, &sizeA));
-    EXPECT_EQ(AsText(a, sizeA), "image two");
+    EXPECT_EQ(ImageAsText(a, sizeA), "image two");
 }
 
 TEST_F(SharedImagesTest, MissingAndEmptyPayloadsAnswerFalseWithNothing) {

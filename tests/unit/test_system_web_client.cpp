@@ -41,7 +41,7 @@ fs::path MakeTempDir(const std::string& prefix) {
     return pattern;
 }
 
-std::string ReadFile(const fs::path& path) {
+std::string ReadServedFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -113,7 +113,7 @@ public:
             if (entry.path().extension() == ".request") paths.push_back(entry.path());
         std::sort(paths.begin(), paths.end());
         std::vector<std::string> requests;
-        for (const fs::path& path : paths) requests.push_back(ReadFile(path));
+        for (const fs::path& path : paths) requests.push_back(ReadServedFile(path));
         return requests;
     }
 
@@ -307,7 +307,7 @@ protected:
     }
 
     int LogCount(const std::string& text) const {
-        const std::string log = ReadFile(m_dir / "web.log");
+        const std::string log = ReadServedFile(m_dir / "web.log");
         const std::string record = "T : " + text + "\n";
         int count = 0;
         for (auto at = log.find(record); at != std::string::npos; at = log.find(record, at + 1))
@@ -458,7 +458,7 @@ TEST_F(SystemWebClientTest, MissingPortFileMeansPort80WithoutALogLine) {
     const bool listening = server.Start({"--port", "80", "--linespeed", "384"}, error);
     const bool inCall = client.IsSystemInCall();
     EXPECT_EQ(system.downloads, (Strings{"webenabled.dat", "webaccessport.dat"}));
-    EXPECT_EQ(ReadFile(m_dir / "web.log").find("Webserver port:"), std::string::npos);
+    EXPECT_EQ(ReadServedFile(m_dir / "web.log").find("Webserver port:"), std::string::npos);
     if (!listening) GTEST_SKIP() << "cannot listen on 127.0.0.1:80 (" << error << ")";
     EXPECT_TRUE(inCall);
     ASSERT_EQ(server.Requests().size(), 1u);

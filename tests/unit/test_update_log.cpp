@@ -31,7 +31,7 @@ using test::RecordingMessageBox;
 using test::ScopedTempDir;
 using test::WriteFile;
 
-const std::string kStars = "*******************************";
+const std::string kLogStars = "*******************************";
 
 // An application whose log writes a fixed stamp and falls back inside the test's folder.
 class UpdateLogTest : public ::testing::Test {
@@ -65,7 +65,7 @@ TEST_F(UpdateLogTest, StartWritesCommandLineAndDumpAndCloseWritesFinish) {
     EXPECT_EQ(ReadFile(path), "T : Command Line:  -q 10.1.2.3\n" + DumpRecord() +
                                   "T : step\n"
                                   "T : " +
-                                  kStars + "Finish Update" + kStars + "\n");
+                                  kLogStars + "Finish Update" + kLogStars + "\n");
     EXPECT_EQ(m_app.m_logPath, path);
 }
 
@@ -97,7 +97,7 @@ TEST_F(UpdateLogTest, EachRunRotatesSoTheNewestTwoLogsAreAlwaysThere) {
         EXPECT_EQ(m_app.m_log.LastPath(), path) << run;
         EXPECT_EQ(ReadFile(backup), before) << run;
         EXPECT_EQ(ReadFile(path), "T : Command Line: -q h\n" + DumpRecord() + "T : " + run +
-                                      "\nT : " + kStars + "Finish Update" + kStars + "\n");
+                                      "\nT : " + kLogStars + "Finish Update" + kLogStars + "\n");
     }
     EXPECT_FALSE(fs::exists(m_dir.Path() / "temp"));
 }
@@ -128,8 +128,8 @@ TEST_F(UpdateLogTest, UnwritableFolderFallsBackToTemporaryFolder) {
     const auto firstEnd = text.find('\n');
     EXPECT_GT(firstEnd, error.size()) << "the reason follows the UI string";
     EXPECT_EQ(text.substr(firstEnd + 1), "T : Command Line: -q h\n" + DumpRecord() +
-                                             "T : third\nT : " + kStars + "Finish Update" + kStars +
-                                             "\n");
+                                             "T : third\nT : " + kLogStars + "Finish Update" +
+                                             kLogStars + "\n");
 }
 
 TEST_F(UpdateLogTest, SecondWriterOfTheSameLogIsRefusedAndChangesNothing) {

@@ -47,7 +47,7 @@ constexpr NumberOption kNumberOptions[] = {
     {"--retry-failed", &FleetOptions::retryFailed, 1, kMaxRetries, "tries"},
 };
 
-std::string Shown(const std::string& arg) {
+std::string ShownArgument(const std::string& arg) {
     // The name only: a value after "=" may be a secret.
     const auto cut = arg.find('=');
     if (cut != std::string::npos) return "\"" + text::ForLog(arg.substr(0, cut + 1), 64) + "...\"";
@@ -130,7 +130,7 @@ private:
         if (!refusal.empty()) return Fail(refusal);
         const std::string key = RepeatKey(lower.substr(0, lower.find('=')));
         if (!m_seen.insert(key.rfind("-j", 0) == 0 ? "-j" : key).second)
-            return Fail("option " + Shown(arg) + " is given twice");
+            return Fail("option " + ShownArgument(arg) + " is given twice");
         if (lower == "--force" || lower == "--check" || lower == "--verify" || lower == "-q" ||
             lower == "--quiet")
             return Flag(lower);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr auto kRedrawEvery = std::chrono::milliseconds(200);
 
-std::string Seconds(double seconds) {
+std::string SecondsText(double seconds) {
     char text[32];
     std::snprintf(text, sizeof(text), "%.0f s", seconds);
     return text;
@@ -68,7 +68,7 @@ void FleetView::Finished(std::size_t system, const SystemOutcome& outcome) {
                   result != SystemResult::kReady;
     std::string text = m_labels[system] + ": " + ResultWords(result);
     if (result == SystemResult::kSucceeded && !outcome.earlier)
-        text += " in " + Seconds(outcome.seconds);
+        text += " in " + SecondsText(outcome.seconds);
     if (!outcome.reason.empty()) text += ": " + text::ForLog(outcome.reason, 300);
     Event(text);
 }

@@ -26,7 +26,7 @@ namespace quillmarch::fleet {
 
 namespace {
 
-std::string Shown(const std::string& path) {
+std::string ShownPath(const std::string& path) {
     return text::ForLog(path, 200);
 }
 
@@ -112,14 +112,14 @@ bool PasswordSource::CheckPrivate(const std::string& path, std::string& error) {
 #else
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
-        error = Shown(path) + ": cannot be read";
+        error = ShownPath(path) + ": cannot be read";
         return false;
     }
     if ((info.st_mode & 077) != 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(info.st_mode & 0777));
-        error = Shown(path) + ": holds passwords but other users may read or change it (mode " +
-                mode + "); make it private with: chmod 600 " + Shown(path);
+        error = ShownPath(path) + ": holds passwords but other users may read or change it (mode " +
+                mode + "); make it private with: chmod 600 " + ShownPath(path);
         return false;
     }
     return true;
@@ -132,12 +132,12 @@ bool PasswordSource::ReadFile(const std::string& path, std::string& password, st
     std::error_code ignored;
     const auto status = std::filesystem::status(platform::PathFromUtf8(path), ignored);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        error = Shown(path) + ": not a plain file";
+        error = ShownPath(path) + ": not a plain file";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = Shown(path) + ": cannot be read";
+        error = ShownPath(path) + ": cannot be read";
         return false;
     }
     // Bounded: a first line longer than any password is refused as too long, never read whole.
@@ -145,11 +145,11 @@ bool PasswordSource::ReadFile(const std::string& path, std::string& password, st
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
     if (head.empty()) {
-        error = Shown(path) + " holds no password line (an empty line is the empty password)";
+        error = ShownPath(path) + " holds no password line (an empty line is the empty password)";
         return false;
     }
     const std::string line = head.substr(0, head.find('\n'));
-    return Accept(WithoutLineEnd(line), Shown(path), password, error, true);
+    return Accept(WithoutLineEnd(line), ShownPath(path), password, error, true);
 }
 
 bool PasswordSource::Resolve(const std::string& passwordFile, const Prompt& prompt,

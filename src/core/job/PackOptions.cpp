@@ -18,13 +18,13 @@ using Taken = RunModeOptions::Taken;
 constexpr char kImages = 'I';
 constexpr char kRequireSigned = 'S';
 
-bool Names(const std::string& lower, std::string_view name) {
+bool NamesPackOption(const std::string& lower, std::string_view name) {
     return lower.rfind(name, 0) == 0 && (lower.size() == name.size() || lower[name.size()] == '=');
 }
 
 // The value after "=" or the next argument; a value starting with "-" is a forgotten one.
-bool Value(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
-           std::string& value, std::string& error) {
+bool TakePackValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
+                   std::string& value, std::string& error) {
     const std::string& arg = args[i];
     if (arg.size() > name.size()) {
         value = arg.substr(name.size() + 1);
@@ -39,7 +39,7 @@ bool Value(const std::vector<std::string>& args, std::size_t& i, std::string_vie
     return true;
 }
 
-bool Once(std::string& seen, char mark, std::string_view name, std::string& error) {
+bool PackOptionOnce(std::string& seen, char mark, std::string_view name, std::string& error) {
     if (seen.find(mark) != std::string::npos) {
         error = "option \"" + std::string(name) + "\" is given twice";
         return false;
@@ -55,19 +55,19 @@ Taken PackOptions::Take(RunContext& app, const std::vector<std::string>& args, s
     const std::string lower = text::Lower(args[i]);
     PackRequest& pack = app.Job().pack;
     if (lower == "--require-signed") {
-        if (!Once(seen, kRequireSigned, lower, error)) return Taken::kRefused;
+        if (!PackOptionOnce(seen, kRequireSigned, lower, error)) return Taken::kRefused;
         pack.requireSigned = true;
         return Taken::kTaken;
     }
-    if (Names(lower, "--images")) {
-        if (!Once(seen, kImages, "--images", error) ||
-            !Value(args, i, "--images", pack.folder, error))
+    if (NamesPackOption(lower, "--images")) {
+        if (!PackOptionOnce(seen, kImages, "--images", error) ||
+            !TakePackValue(args, i, "--images", pack.folder, error))
             return Taken::kRefused;
         return Taken::kTaken;
     }
-    if (Names(lower, "--trusted-key")) {
+    if (NamesPackOption(lower, "--trusted-key")) {
         std::string file;
-        if (!Value(args, i, "--trusted-key", file, error)) return Taken::kRefused;
+        if (!TakePackValue(args, i, "--trusted-key", file, error)) return Taken::kRefused;
         if (pack.trustedKeyFiles.size() >= kMaxTrustedKeys) {
             error = "more than " + std::to_string(kMaxTrustedKeys) + " trusted keys";
             return Taken::kRefused;

@@ -22,7 +22,7 @@ namespace quillmarch::peer {
 namespace {
 
 // The address's bytes: 4 for IPv4 (also for an IPv4-mapped IPv6 address), 16 for IPv6.
-std::vector<unsigned char> Bytes(const std::string& text) {
+std::vector<unsigned char> AddressBytes(const std::string& text) {
     const std::string address = text.substr(0, text.find('%'));
     std::array<unsigned char, 16> raw{};
     if (address.find(':') == std::string::npos) {
@@ -50,8 +50,8 @@ std::string SocketPeer(curl_socket_t socket) {
 }
 
 bool SameHost(const std::string& a, const std::string& b) {
-    const auto left = Bytes(a);
-    return !left.empty() && left == Bytes(b);
+    const auto left = AddressBytes(a);
+    return !left.empty() && left == AddressBytes(b);
 }
 
 }  // namespace quillmarch::peer

@@ -34,7 +34,7 @@ constexpr std::string_view kCloseTag = "</LINESPEED>";
 constexpr const char* kHttpUser = "Admin";
 constexpr const char* kUserAgent = "Quillmarch";
 
-void InitCurlOnce() {
+void InitCurlForWebOnce() {
     // libcurl counts its initialisations, so the FTP component may call it as well.
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -182,7 +182,7 @@ bool SystemWebClient::HttpRequestToSystem(const std::string& objectName, std::st
                                           Verb verb) {
     response.clear();
     if (!m_app.m_link) return false;  // both checks and the scheme need the link
-    InitCurlOnce();
+    InitCurlForWebOnce();
     const std::string password =
         m_app.Job().target.password.empty() ? " " : m_app.Job().target.password;
     if (!WebServerEnabled()) return false;

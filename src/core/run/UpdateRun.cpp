@@ -32,7 +32,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr unsigned kRebootWaitMs = 300000;
+constexpr unsigned kVerifyRebootWaitMs = 300000;
 constexpr std::uint16_t kDummyPayload = 198;
 constexpr int kFtpPort = 21;
 
@@ -214,7 +214,7 @@ void UpdateRun::SendImage(bool& result) {
             uploader.PutMainImage(key, m_app.Job().tasks.isdnUpdate ? "IMAGE1" : "BRAMBLE", true);
         NoteImageSent(uploader.ImageSent());
         if (result && m_app.Job().options.verify)
-            result = Verification(m_app).VerifyUpdate(milliseconds(kRebootWaitMs));
+            result = Verification(m_app).VerifyUpdate(milliseconds(kVerifyRebootWaitMs));
         else if (result)
             NoteUnchecked();
         return;
@@ -251,10 +251,10 @@ void UpdateRun::SendOlderGroupImage(bool& result) {
                            m_app.LoadUiString(289, "Put dummy file Failure"));
     NoteImageSent(result);  // the image is complete only with its dummy file
     if (result && m_app.Job().options.verify) {
-        result = Verification(m_app).VerifyUpdate(milliseconds(kRebootWaitMs));
+        result = Verification(m_app).VerifyUpdate(milliseconds(kVerifyRebootWaitMs));
     } else if (result) {
         result = uploader.WaitForReboot(m_app.LoadUiString(179, "Waiting for Reboot"),
-                                        kRebootWaitMs, true) &&
+                                        kVerifyRebootWaitMs, true) &&
                  result;
         if (result) NoteUnchecked();
     }

@@ -21,7 +21,7 @@ using std::chrono::milliseconds;
 // A quarter second: a system that is back is noticed soon, and a bare connection costs nothing.
 constexpr milliseconds kPollStep{250};
 
-std::string Quoted(const std::string& text) {
+std::string QuotedVersion(const std::string& text) {
     return "\"" + text::ForLog(text, 100) + "\"";
 }
 
@@ -146,10 +146,10 @@ std::string Verification::JudgeNormalSystem(std::string& verified) {
     const std::string installs = SystemFactsReader::InstalledVersion(m_app);
     if (installs.empty()) return JudgeUnknownVersion(verified);
     if (!SystemFactsReader::IsInstalledVersion(m_app, m_after.softwareVersion))
-        return "the system runs version " + Quoted(m_after.softwareVersion) + ", not " +
-               Quoted(installs);
-    verified =
-        m_after.model + " is back in normal mode with version " + Quoted(m_after.softwareVersion);
+        return "the system runs version " + QuotedVersion(m_after.softwareVersion) + ", not " +
+               QuotedVersion(installs);
+    verified = m_after.model + " is back in normal mode with version " +
+               QuotedVersion(m_after.softwareVersion);
     return {};
 }
 
@@ -159,11 +159,11 @@ std::string Verification::JudgeUnknownVersion(std::string& verified) {
     const std::string before = SystemFactsReader::Clean(m_app.Job().target.softwareBefore);
     const std::string now = SystemFactsReader::Clean(m_after.softwareVersion);
     if (now.empty() || now == before)
-        return "the system still runs version " + Quoted(m_after.softwareVersion) +
+        return "the system still runs version " + QuotedVersion(m_after.softwareVersion) +
                ", the version it ran before the update";
     verified = m_after.model + " is back in normal mode with version " +
-               Quoted(m_after.softwareVersion) + ", not the version it ran before (" +
-               Quoted(m_app.Job().target.softwareBefore) +
+               QuotedVersion(m_after.softwareVersion) + ", not the version it ran before (" +
+               QuotedVersion(m_app.Job().target.softwareBefore) +
                "); the image's own version is not known (its pack has no manifest), so this is "
                "all that was checked";
     return {};

@@ -19,7 +19,7 @@ namespace {
 constexpr unsigned kButtonMask = 0x0F;
 constexpr unsigned kIconMask = 0xF0;
 // How often a box on screen looks for the operator's stop (a signal sets only atomics).
-constexpr int kStopPollMs = 100;
+constexpr int kBoxStopPollMs = 100;
 
 }  // namespace
 
@@ -59,7 +59,7 @@ int QtMessageBox::ShowOnGuiThread(QWidget* parent, const QString& text, const QS
         QObject::connect(&stopWatch, &QTimer::timeout, &box, [&box, interrupt] {
             if (interrupt->Requested()) box.done(QMessageBox::NoButton);
         });
-        stopWatch.start(kStopPollMs);
+        stopWatch.start(kBoxStopPollMs);
     }
     return AnswerFor(box.exec(), style);
 }

@@ -25,7 +25,7 @@ namespace quillmarch {
 namespace {
 
 // How often the wizard looks for a stop.
-constexpr int kStopPollMs = 100;
+constexpr int kWizardStopPollMs = 100;
 
 // Points the router at a box for the lifetime of the object, then back where it was.
 class RouteScope {
@@ -77,7 +77,7 @@ int RunWizardMode(RunContext& app, MessageBoxRouter& router, int& argc, char** a
     QObject::connect(&stopWatch, &QTimer::timeout, [&app] {
         if (app.Interrupt().Requested() && !DisplayLoss::RunActive()) QCoreApplication::exit(0);
     });
-    stopWatch.start(kStopPollMs);
+    stopWatch.start(kWizardStopPollMs);
     WelcomeDialog welcome(app);
     RunModal(welcome);
     return 0;

@@ -52,7 +52,7 @@ bool IsFactCharacter(char c) {
            c == '_' || c == ':';
 }
 
-std::string TrimRight(const std::string& text) {
+std::string TrimInfoRight(const std::string& text) {
     const auto last = text.find_last_not_of(text::kBlanks);
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
@@ -112,7 +112,7 @@ void SystemInfoPage::ReadSettings() {
             for (int i = 0; i < kSettingCount; ++i) {
                 std::string text;  // stays empty when the file cannot be fetched
                 if (app.m_link && !app.m_link->DownloadDatFile(kSettingKeys[i], text)) text.clear();
-                (*texts)[static_cast<size_t>(i)] = TrimRight(text);
+                (*texts)[static_cast<size_t>(i)] = TrimInfoRight(text);
             }
         },
         [this, &app, texts] {
