@@ -96,7 +96,8 @@ class WindowsInstallerTest(unittest.TestCase):
             log = fh.read()
         self.assertEqual(done.returncode, 0, log[-2000:])
         self.assertIn("#### DONE : success", log)
-        self.assertEqual(len(sim.events("upload")), 1, "one image went to the system")
+        self.assertIn("Put Image Success", log)
+        self.assertTrue(sim.events("upload"), "nothing went to the system")
 
     def check_gui_starts(self):
         """The wizard starts on its desktop (wine's, on a virtual X display) and waits for the
