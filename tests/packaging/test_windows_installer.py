@@ -11,6 +11,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 SOURCE_DIR = os.environ.get(
@@ -32,7 +33,10 @@ class WindowsInstallerTest(unittest.TestCase):
     def setUp(self):
         self.prefix = tempfile.mkdtemp(prefix="qm-msi-prefix-")
         self.addCleanup(shutil.rmtree, self.prefix, True)
-        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all",
+        # Wine links the user's Documents to $HOME: a home of the test's own.
+        self.home = tempfile.mkdtemp(prefix="qm-msi-home-")
+        self.addCleanup(shutil.rmtree, self.home, True)
+        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all", HOME=self.home,
                         WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL="C.UTF-8")
         self.env.pop("TZ", None)  # msvcrt misreads the IANA form
         self.addCleanup(subprocess.run, ["wineserver", "-k"], env=self.env, timeout=60,
@@ -66,6 +70,7 @@ class WindowsInstallerTest(unittest.TestCase):
         self.check_cli_version()
         self.check_quiet_update()
         self.check_gui_starts()
+        self.check_start_menu_run_logs_into_documents()
         os.makedirs(os.path.dirname(self.unix(OPERATOR_IMAGE)), exist_ok=True)
         with open(self.unix(OPERATOR_IMAGE), "wb") as fh:
             fh.write(b"an operator's image")
@@ -112,10 +117,37 @@ class WindowsInstallerTest(unittest.TestCase):
         except subprocess.TimeoutExpired:
             ended = None
         finally:
-            os.killpg(gui.pid, signal.SIGKILL)  # xvfb-run, its X server and wine's program
+            try:
+                os.killpg(gui.pid, signal.SIGKILL)  # xvfb-run, its X server and wine's program
+            except ProcessLookupError:
+                pass
             output = gui.communicate(timeout=60)[0]
         self.assertIsNone(ended, f"the GUI ended with {ended}: {output}")
         self.assertNotIn("qt.qpa", output)
+
+    def check_start_menu_run_logs_into_documents(self):
+        """Started as Explorer starts it (no console, no redirection), the wizard works in
+        Documents\\Quillmarch, not in the program's folder."""
+        documents = [os.path.join(self.unix(r"C:\users"), user, "Documents", "Quillmarch")
+                     for user in os.listdir(self.unix(r"C:\users")) if user != "Public"]
+        gui = subprocess.Popen(["xvfb-run", "-a", WINE64, "cmd", "/c", "start", "",
+                                INSTALL_DIR + r"\bin\quillmarch.exe"], env=self.env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, start_new_session=True)
+        try:
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline and not any(map(os.path.isdir, documents)):
+                time.sleep(0.5)
+        finally:
+            subprocess.run(["wineserver", "-k"], env=self.env, timeout=60, capture_output=True)
+            try:
+                os.killpg(gui.pid, signal.SIGKILL)  # xvfb-run and its X server
+            except ProcessLookupError:
+                pass
+            gui.wait(timeout=60)
+        self.assertTrue(any(map(os.path.isdir, documents)), documents)
+        self.assertEqual(sorted(os.listdir(self.unix(INSTALL_DIR + r"\bin"))),
+                         ["quillmarch-cli.exe", "quillmarch.exe"], "something was written there")
 
     def check_nothing_left(self):
         self.assertFalse(os.path.exists(self.unix(INSTALL_DIR)),
