@@ -27,7 +27,9 @@ stage_time "Build and tests (setup, checks)"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMARCH_WERROR=ON -DQUILLMARCH_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
+# Leaks found inside other projects' libraries are listed, with the reason, in tests/lsan.supp.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 stage_time "ASan + UBSan build and tests"
 # The engine and the command line without Qt, under ThreadSanitizer: the unit tests (the fleet
