@@ -7,11 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Stage durations for .ci/run's summary, when it asks.
-stage_time() {
-    [ -z "${QUILLMARCH_STAGE_TIMES:-}" ] || printf '%s\t%d\n' "$1" $((SECONDS - mark)) >>"$QUILLMARCH_STAGE_TIMES"
-    mark=$SECONDS
-}
-mark=$SECONDS
+. scripts/lib/stage-time.sh
 bash scripts/setup.sh
 jobs=$(nproc)
 

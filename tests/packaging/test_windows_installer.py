@@ -28,6 +28,14 @@ LOG = r"C:\QuillmarchLogs\update.log"
 OPERATOR_IMAGE = r"C:\ProgramData\Quillmarch\images\operator-kept.bin"
 
 
+def end_group(process):
+    """Kills a process started in a session of its own, with everything it started."""
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass  # gone already
+
+
 @unittest.skipUnless(MSI and os.path.isfile(MSI), "QUILLMARCH_MSI names no installer")
 class WindowsInstallerTest(unittest.TestCase):
     def setUp(self):
@@ -117,10 +125,7 @@ class WindowsInstallerTest(unittest.TestCase):
         except subprocess.TimeoutExpired:
             ended = None
         finally:
-            try:
-                os.killpg(gui.pid, signal.SIGKILL)  # xvfb-run, its X server and wine's program
-            except ProcessLookupError:
-                pass
+            end_group(gui)  # xvfb-run, its X server and wine's program
             output = gui.communicate(timeout=60)[0]
         self.assertIsNone(ended, f"the GUI ended with {ended}: {output}")
         self.assertNotIn("qt.qpa", output)
@@ -140,10 +145,7 @@ class WindowsInstallerTest(unittest.TestCase):
                 time.sleep(0.5)
         finally:
             subprocess.run(["wineserver", "-k"], env=self.env, timeout=60, capture_output=True)
-            try:
-                os.killpg(gui.pid, signal.SIGKILL)  # xvfb-run and its X server
-            except ProcessLookupError:
-                pass
+            end_group(gui)
             gui.wait(timeout=60)
         self.assertTrue(any(map(os.path.isdir, documents)), documents)
         self.assertEqual(sorted(os.listdir(self.unix(INSTALL_DIR + r"\bin"))),
