@@ -2,10 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The arguments an operator or a script passes (NUL-separated in the input, as argv holds them).
+#include "core/catalogue/ModelCatalogue.h"
 #include "core/job/CommandLine.h"
-#include "core/job/RunContext.h"
-#include "core/ui/ConsoleMessageBox.h"
-#include "core/util/RealClock.h"
 #include "tests/fuzz/FuzzInput.h"
 
 using namespace quillmarch;
@@ -35,26 +33,29 @@ std::vector<std::string> WithOtherPasswords(std::vector<std::string> args) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static RealClock clock;
-    static ConsoleMessageBox messageBox;
+    static const ModelCatalogue models = [] {
+        ModelCatalogue built;
+        built.Build();
+        return built;
+    }();
     const std::vector<std::string> args = Split(fuzz::Text(data, size));
-    RunContext app(clock, messageBox);
-    std::string error;
-    const bool parsed = CommandLine::Parse(app, args, error);
+    const Result<ParsedCommandLine> parsed = CommandLine::Parse(args);
     // Nothing shown of a command line may depend on what the password is.
     const std::vector<std::string> other = WithOtherPasswords(args);
-    RunContext otherApp(clock, messageBox);
-    std::string otherError;
-    fuzz::Require(CommandLine::Parse(otherApp, other, otherError) == parsed);
-    fuzz::Require(error == otherError);
+    const Result<ParsedCommandLine> otherParsed = CommandLine::Parse(other);
+    fuzz::Require(otherParsed.Ok() == parsed.Ok());
+    fuzz::Require(parsed.Error() == otherParsed.Error());
     fuzz::Require(CommandLine::MaskedText(args) == CommandLine::MaskedText(other));
     if (parsed) {
-        fuzz::Require(app.Job().target.password.size() <= CommandLine::kMaxPassword);
-        fuzz::Require(app.Job().target.address.empty() ||
-                      CommandLine::IsAddress(app.Job().target.address));
-        fuzz::Require(CommandLine::OptionDump(app) == CommandLine::OptionDump(otherApp));
+        const UpdateJob& job = parsed.Value().job;
+        fuzz::Require(job.target.password.size() <= CommandLine::kMaxPassword);
+        fuzz::Require(job.target.address.empty() || CommandLine::IsAddress(job.target.address));
+        fuzz::Require(job.options.commandLine == otherParsed.Value().job.options.commandLine);
+        fuzz::Require(parsed.Value().logPath == otherParsed.Value().logPath);
+        fuzz::Require(CommandLine::OptionDump(job, models) ==
+                      CommandLine::OptionDump(otherParsed.Value().job, models));
     } else {
-        fuzz::Require(!error.empty());
+        fuzz::Require(!parsed.Error().empty());
     }
     return 0;
 }

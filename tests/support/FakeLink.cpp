@@ -22,7 +22,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& item) {
 }  // namespace
 
 FakeLink::FakeLink(RunContext& app, FakeSystem& system, bool secure)
-    : DeviceLink(app), m_system(system) {
+    : DeviceLink(app), m_interrupt(app.Interrupt()), m_system(system) {
     m_secure = secure;
 }
 
@@ -121,7 +121,7 @@ int FakeLink::Upload() {
     const bool fromMemory = std::exchange(m_uploadFromMemory, false);
     if (!m_system.connected) return kNotConnected;
     // As the real component's cancel hook does: an operator's stop ends a transfer.
-    if (m_app.Interrupt().ShouldStop()) return kAborted;
+    if (m_interrupt.ShouldStop()) return kAborted;
     std::string content;
     if (fromMemory) {
         content.assign(reinterpret_cast<const char*>(m_uploadData), m_uploadSize);
@@ -151,7 +151,7 @@ int FakeLink::Upload() {
 int FakeLink::Download() {
     m_aborted = false;
     if (!m_system.connected) return kNotConnected;
-    if (m_app.Interrupt().ShouldStop()) return kAborted;
+    if (m_interrupt.ShouldStop()) return kAborted;
     m_system.downloads.push_back(m_remoteFile);
     if (m_system.onDownload) m_system.onDownload(m_remoteFile);
     const auto it = m_system.files.find(m_remoteFile);

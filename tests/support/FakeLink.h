@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/job/RunContext.h"
 #include "core/link/DeviceLink.h"
 #include "support/FakeSystem.h"
 
@@ -55,6 +56,7 @@ public:
 private:
     void RunCommand(const std::string& command);
 
+    const RunInterrupt& m_interrupt;  // the run's stop request, as a real link sees it
     FakeSystem& m_system;
     bool m_passive = false;
     std::string m_localFile, m_remoteFile, m_lastReply;

@@ -33,6 +33,14 @@ protected:
         m_app.m_log.SetTempDirectory(m_dir.Str("fallback"));
     }
 
+    // The job and log name the arguments ask for, in the run context.
+    void UseParsed(const std::vector<std::string>& args) {
+        Result<ParsedCommandLine> parsed = CommandLine::Parse(args);
+        ASSERT_TRUE(parsed) << parsed.Error();
+        m_app.Job() = parsed.Value().job;
+        m_app.m_logPath = parsed.Value().logPath;
+    }
+
     std::vector<std::string> FilesInDir() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(m_dir.Path()))
@@ -173,8 +181,7 @@ class ParseTable : public CommandLineTest, public ::testing::WithParamInterface<
 
 TEST_P(ParseTable, FillsJobRecordAndDerivesTheLogName) {
     const SParseCase& c = GetParam();
-    std::string error;
-    ASSERT_TRUE(CommandLine::Parse(m_app, c.args, error)) << error;
+    UseParsed(c.args);
     const SExpectedJob& e = c.job;
     EXPECT_EQ(m_app.Job().target.address, e.address);
     EXPECT_EQ(m_app.Job().target.password, e.password);
@@ -243,26 +250,25 @@ TEST_F(CommandLineTest, RefusesWhatItCannotTakeForSure) {
         {{"-q\t10.1.2.3"}, "unknown option \"-q\\t10.1.2.3\""},
     };
     for (const auto& c : cases) {
-        RunContext app(m_clock, m_box);
-        std::string error;
-        EXPECT_FALSE(CommandLine::Parse(app, c.args, error)) << c.named;
-        EXPECT_NE(error.find(c.named), std::string::npos) << error;
-        EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+        const Result<ParsedCommandLine> parsed = CommandLine::Parse(c.args);
+        EXPECT_FALSE(parsed) << c.named;
+        EXPECT_NE(parsed.Error().find(c.named), std::string::npos) << parsed.Error();
+        EXPECT_EQ(parsed.Error().find("secret"), std::string::npos) << parsed.Error();
     }
     EXPECT_TRUE(FilesInDir().empty());
 }
 
 TEST_F(CommandLineTest, NoArgumentsLeaveTheJobAlone) {
-    std::string error;
-    EXPECT_TRUE(CommandLine::Parse(m_app, {}, error));
-    EXPECT_TRUE(m_app.Job().target.address.empty());
-    EXPECT_TRUE(m_app.Job().options.commandLine.empty());
+    const Result<ParsedCommandLine> parsed = CommandLine::Parse({});
+    ASSERT_TRUE(parsed);
+    EXPECT_TRUE(parsed.Value().job.target.address.empty());
+    EXPECT_TRUE(parsed.Value().job.options.commandLine.empty());
+    EXPECT_TRUE(parsed.Value().logPath.empty());
     EXPECT_TRUE(FilesInDir().empty());
 }
 
 TEST_F(CommandLineTest, LogHoldsCommandLineThenExactOptionDump) {
-    std::string error;
-    ASSERT_TRUE(CommandLine::Parse(m_app, {"-q", "-s", "-fa", "-i", "10.1.2.3"}, error));
+    UseParsed({"-q", "-s", "-fa", "-i", "10.1.2.3"});
     ASSERT_TRUE(m_app.StartLog(""));
     const std::string expected =
         "T : Command Line: -q -s -fa -i 10.1.2.3\n"
@@ -281,8 +287,7 @@ TEST_F(CommandLineTest, LogHoldsCommandLineThenExactOptionDump) {
 
 TEST_F(CommandLineTest, PasswordReachesJobButNeverTheLog) {
     const std::string password = "Se cr\"et' -q 10.9.9.9";
-    std::string error;
-    ASSERT_TRUE(CommandLine::Parse(m_app, {"-P:" + password, "10.1.2.3"}, error));
+    UseParsed({"-P:" + password, "10.1.2.3"});
     ASSERT_TRUE(m_app.StartLog(""));
     m_app.CloseLog();
     EXPECT_EQ(m_app.Job().target.password, password);
@@ -315,7 +320,7 @@ TEST_F(CommandLineTest, OptionDumpNamesTheSystemTypeByRow) {
                                {14, "\tSystem Type      = \r\n"}};
     for (const auto& c : cases) {
         m_app.Job().target.systemType = c.systemType;
-        const std::string dump = CommandLine::OptionDump(m_app);
+        const std::string dump = CommandLine::OptionDump(m_app.Job(), m_app.Catalogue());
         const std::string tail = c.line;
         ASSERT_GE(dump.size(), tail.size());
         EXPECT_EQ(dump.substr(dump.size() - tail.size()), tail) << "type " << c.systemType;
@@ -324,7 +329,7 @@ TEST_F(CommandLineTest, OptionDumpNamesTheSystemTypeByRow) {
 
 TEST_F(CommandLineTest, OptionDumpCarriesAnAddressOfAnyLength) {
     m_app.Job().target.address = std::string(5000, 'a');
-    const std::string dump = CommandLine::OptionDump(m_app);
+    const std::string dump = CommandLine::OptionDump(m_app.Job(), m_app.Catalogue());
     EXPECT_NE(dump.find("= " + m_app.Job().target.address + "\r\n"), std::string::npos);
     EXPECT_EQ(dump.substr(dump.size() - 2), "\r\n");
 }

@@ -255,13 +255,10 @@ TEST(InCallCommandLine, ASingleRunGoesOnThroughCallsUnlessToldOtherwise) {
          CallPolicy::kWait},
     };
     for (const auto& [args, policy] : cases) {
-        RealClock clock;
-        ConsoleMessageBox messageBox;
-        RunContext app(clock, messageBox);
-        std::string error;
-        ASSERT_TRUE(CommandLine::Parse(app, args, error)) << args[0] << ": " << error;
-        EXPECT_EQ(app.Job().options.inCall, policy) << args[0];
-        EXPECT_EQ(app.Job().options.inCallTimeoutSeconds, args.size() > 4 ? 9 : 1800);
+        const Result<ParsedCommandLine> parsed = CommandLine::Parse(args);
+        ASSERT_TRUE(parsed) << args[0] << ": " << parsed.Error();
+        EXPECT_EQ(parsed.Value().job.options.inCall, policy) << args[0];
+        EXPECT_EQ(parsed.Value().job.options.inCallTimeoutSeconds, args.size() > 4 ? 9 : 1800);
     }
 }
 

@@ -51,20 +51,18 @@ TEST_F(OptionTwiceTest, AnOptionGivenTwiceInAnySpellingIsRefused) {
         {"-q", "--quiet", "h"}, {"-m", "--passive", "h"}, {"-fa", "-FA", "h"},
     };
     for (const auto& args : twice) {
-        RunContext app(m_clock, m_box);
-        std::string error;
-        EXPECT_FALSE(CommandLine::Parse(app, args, error)) << args[0] << " " << args[1];
-        EXPECT_NE(error.find("is given twice"), std::string::npos) << error;
+        const Result<ParsedCommandLine> parsed = CommandLine::Parse(args);
+        EXPECT_FALSE(parsed) << args[0] << " " << args[1];
+        EXPECT_NE(parsed.Error().find("is given twice"), std::string::npos) << parsed.Error();
     }
 }
 
 TEST_F(OptionTwiceTest, AnUnknownOptionIsNamedWithoutItsValue) {
     for (const std::string arg : {"--password=S3cr3t", "--pass:S3cr3t", "-x=S3cr3t"}) {
-        RunContext app(m_clock, m_box);
-        std::string error;
-        EXPECT_FALSE(CommandLine::Parse(app, {arg, "h"}, error));
-        EXPECT_NE(error.find("unknown option"), std::string::npos) << error;
-        EXPECT_EQ(error.find("S3cr3t"), std::string::npos) << error;
+        const Result<ParsedCommandLine> parsed = CommandLine::Parse({arg, "h"});
+        EXPECT_FALSE(parsed);
+        EXPECT_NE(parsed.Error().find("unknown option"), std::string::npos) << parsed.Error();
+        EXPECT_EQ(parsed.Error().find("S3cr3t"), std::string::npos) << parsed.Error();
     }
 }
 

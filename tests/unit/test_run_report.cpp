@@ -78,21 +78,18 @@ TEST(RunModeOptions, AreTakenOrRefusedWhole) {
     };
     for (const SOptionCase& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
-        FakeClock clock;
-        RecordingMessageBox box;
-        RunContext app(clock, box);
-        std::string error;
-        const bool ok = CommandLine::Parse(app, c.args, error);
-        ASSERT_EQ(ok, c.accepted) << error;
-        if (!ok) {
-            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        const Result<ParsedCommandLine> parsed = CommandLine::Parse(c.args);
+        ASSERT_EQ(parsed.Ok(), c.accepted) << parsed.Error();
+        if (!parsed) {
+            EXPECT_NE(parsed.Error().find(c.error), std::string::npos) << parsed.Error();
             continue;
         }
-        EXPECT_EQ(app.Job().target.address, "h");  // a value is never taken for the address
-        EXPECT_EQ(app.Job().options.checkOnly, c.check);
-        EXPECT_EQ(app.Job().options.verify, c.verify);
-        EXPECT_EQ(app.Job().options.verifyTimeoutSeconds, c.timeout);
-        EXPECT_EQ(app.Job().options.reportPath, c.report);
+        const UpdateJob& job = parsed.Value().job;
+        EXPECT_EQ(job.target.address, "h");  // a value is never taken for the address
+        EXPECT_EQ(job.options.checkOnly, c.check);
+        EXPECT_EQ(job.options.verify, c.verify);
+        EXPECT_EQ(job.options.verifyTimeoutSeconds, c.timeout);
+        EXPECT_EQ(job.options.reportPath, c.report);
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Quillmarch developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -320,7 +321,6 @@ protected:
     test::RecordingMessageBox box;
     test::FakeSystem system;  // outlives the link inside the application
     RunContext app{clock, box};
-    SystemWebClient client{app};
 };
 
 TEST_F(SystemWebClientTest, WebEnabledFileGatesBothRequests) {
@@ -343,8 +343,8 @@ TEST_F(SystemWebClientTest, WebEnabledFileGatesBothRequests) {
         else
             system.files.erase("webenabled.dat");
         const std::size_t before = server.Requests().size();
-        EXPECT_EQ(client.IsSystemInCall(), c.allowed);
-        EXPECT_EQ(client.NotifySystem("Update begins now"), c.allowed);
+        EXPECT_EQ(app.WebClient().IsSystemInCall(), c.allowed);
+        EXPECT_EQ(app.WebClient().NotifySystem("Update begins now"), c.allowed);
         EXPECT_EQ(server.Requests().size(), before + (c.allowed ? 2 : 0));
         disabledCases += c.allowed ? 0 : 1;
         EXPECT_EQ(LogCount("Webserver not enabled on the system"), 2 * disabledCases);
@@ -362,7 +362,7 @@ TEST_F(SystemWebClientTest, CallStateComesFromTheServersLineSpeed) {
         Serve(server, {"--linespeed", lineSpeed});
         Connect(false);
         system.downloads.clear();
-        EXPECT_EQ(client.IsSystemInCall(), inCall);
+        EXPECT_EQ(app.WebClient().IsSystemInCall(), inCall);
         EXPECT_EQ(system.downloads, (Strings{"webenabled.dat", "webaccessport.dat"}));
         EXPECT_EQ(LogCount("Webserver port: " + std::to_string(server.Port())), 1);
         const Strings requests = server.Requests();
@@ -380,7 +380,7 @@ TEST_F(SystemWebClientTest, NotificationOnTheWire) {
     Serve(server, {"--password", "secret"});
     app.Job().target.password = "secret";
     Connect(false);
-    EXPECT_TRUE(client.NotifySystem("Update begins now"));
+    EXPECT_TRUE(app.WebClient().NotifySystem("Update begins now"));
     EXPECT_EQ(LogCount("System notified about update"), 1);
     const Strings requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -412,7 +412,7 @@ TEST_F(SystemWebClientTest, CredentialsDecideTheAnswer) {
         Connect(false);
         const int good = LogCount("System notified about update");
         const int bad = LogCount("System NOT notified about update");
-        EXPECT_EQ(client.NotifySystem("Update begins now"), c.notified);
+        EXPECT_EQ(app.WebClient().NotifySystem("Update begins now"), c.notified);
         EXPECT_EQ(LogCount("System notified about update"), good + (c.notified ? 1 : 0));
         EXPECT_EQ(LogCount("System NOT notified about update"), bad + (c.notified ? 0 : 1));
         const Strings requests = server.Requests();
@@ -441,12 +441,30 @@ TEST_F(SystemWebClientTest, AddressKeepsItsHostAndDropsTheFtpPort) {
             GTEST_SKIP() << "cannot listen on " << c.listenOn << " (" << error << ")";
         system.files["webaccessport.dat"] = std::to_string(server.Port());
         app.Job().target.address = c.address;
-        EXPECT_TRUE(client.IsSystemInCall());
+        EXPECT_TRUE(app.WebClient().IsSystemInCall());
         const Strings requests = server.Requests();
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(HeaderValues(requests[0], "Host"),
                   Strings{std::string(c.hostHeader) + ":" + std::to_string(server.Port())});
     }
+}
+
+// A password libcurl will not take (longer than any string option it accepts) means the
+// request is not sent with libcurl's defaults: nothing reaches the server, and the log says
+// which option was refused without a byte of the password.
+TEST_F(SystemWebClientTest, ARefusedOptionSendsNothingAndIsLoggedWithoutItsValue) {
+    CFixtureServer server;
+    Serve(server, {"--linespeed", "384"});
+    Connect(false);
+    app.Job().target.password = "pw" + std::string(9 * 1024 * 1024, 'z');
+    EXPECT_FALSE(app.WebClient().IsSystemInCall());
+    EXPECT_TRUE(server.Requests().empty());
+    const std::string log = ReadServedFile(m_dir / "web.log");
+    EXPECT_NE(log.find("T : Web request not made: libcurl refused option " +
+                       std::to_string(static_cast<int>(CURLOPT_PASSWORD)) + ": "),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("zzzz"), std::string::npos);
 }
 
 TEST_F(SystemWebClientTest, MissingPortFileMeansPort80WithoutALogLine) {
@@ -456,7 +474,7 @@ TEST_F(SystemWebClientTest, MissingPortFileMeansPort80WithoutALogLine) {
     CFixtureServer server;
     std::string error;
     const bool listening = server.Start({"--port", "80", "--linespeed", "384"}, error);
-    const bool inCall = client.IsSystemInCall();
+    const bool inCall = app.WebClient().IsSystemInCall();
     EXPECT_EQ(system.downloads, (Strings{"webenabled.dat", "webaccessport.dat"}));
     EXPECT_EQ(ReadServedFile(m_dir / "web.log").find("Webserver port:"), std::string::npos);
     if (!listening) GTEST_SKIP() << "cannot listen on 127.0.0.1:80 (" << error << ")";
@@ -474,7 +492,7 @@ TEST_F(SystemWebClientTest, SecureLinkRetriesOnlyForAnUntrustedCertificate) {
         if (!server.Start({"--port", "443", "--tls", "--linespeed", "384"}, error))
             GTEST_SKIP() << "cannot listen on 127.0.0.1:443 (" << error << ")";
         // The first send checks the certificate and fails; the second goes without checks.
-        EXPECT_TRUE(client.IsSystemInCall());
+        EXPECT_TRUE(app.WebClient().IsSystemInCall());
         EXPECT_EQ(server.Events(), (Strings{"handshake-failed", "request"}));
         ASSERT_EQ(server.Requests().size(), 1u);
         EXPECT_EQ(RequestLine(server.Requests()[0]), "GET /confstatus.xml HTTP/1.1");
@@ -487,7 +505,7 @@ TEST_F(SystemWebClientTest, SecureLinkRetriesOnlyForAnUntrustedCertificate) {
         std::string error;
         if (!server.Start({"--port", "443"}, error))
             GTEST_SKIP() << "127.0.0.1:443 taken meanwhile (" << error << ")";
-        EXPECT_FALSE(client.IsSystemInCall());
+        EXPECT_FALSE(app.WebClient().IsSystemInCall());
         EXPECT_EQ(server.Events(), Strings{"not-http"});
     }
 }

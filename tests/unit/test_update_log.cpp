@@ -49,7 +49,9 @@ protected:
         m_app.CloseLog();
     }
 
-    std::string DumpRecord() const { return "T : " + CommandLine::OptionDump(m_app) + "\n"; }
+    std::string DumpRecord() const {
+        return "T : " + CommandLine::OptionDump(m_app.Job(), m_app.Catalogue()) + "\n";
+    }
 
     ScopedTempDir m_dir;
     FakeClock m_clock;

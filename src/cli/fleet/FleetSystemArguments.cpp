@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "core/job/CommandLine.h"
-#include "core/job/RunContext.h"
 #include "core/job/RunModeOptions.h"
 #include "core/platform/Platform.h"
-#include "core/ui/ConsoleMessageBox.h"
 #include "core/util/AddressNames.h"
-#include "core/util/RealClock.h"
 #include "core/util/TextUtil.h"
 
 namespace quillmarch::fleet {
@@ -36,15 +33,16 @@ bool IsFleetWide(const std::string& lower) {
     return false;
 }
 
-// The ordinary parser on a job record of its own; nothing is opened or sent. `job`, when given,
-// receives what the arguments set.
-bool ParseScratch(const std::vector<std::string>& args, std::string& error,
-                  UpdateJob* job = nullptr) {
-    RealClock clock;
-    ConsoleMessageBox messageBox;
-    RunContext scratch(clock, messageBox);
-    if (!CommandLine::Parse(scratch, args, error)) return false;
-    if (job) *job = scratch.Job();
+// The ordinary parser; nothing is opened or sent. `job`, when given, receives what the
+// arguments set.
+bool ParseFlags(const std::vector<std::string>& args, std::string& error,
+                UpdateJob* job = nullptr) {
+    Result<ParsedCommandLine> parsed = CommandLine::Parse(args);
+    if (!parsed) {
+        error = parsed.Error();
+        return false;
+    }
+    if (job) *job = std::move(parsed.Value().job);
     return true;
 }
 
@@ -86,7 +84,7 @@ std::string FleetSystemArguments::Refusal(const std::string& arg, Origin origin)
 }
 
 bool FleetSystemArguments::CheckCommon(const std::vector<std::string>& common, std::string& error) {
-    return ParseScratch(common, error);
+    return ParseFlags(common, error);
 }
 
 bool FleetSystemArguments::CheckRow(const std::vector<std::string>& common,
@@ -109,7 +107,7 @@ bool FleetSystemArguments::CheckRow(const std::vector<std::string>& common,
     args.insert(args.end(), rowOptions.begin(), rowOptions.end());
     args.push_back("-p:x");  // a stand-in: the real password never meets a parser's message
     args.push_back(address);
-    return ParseScratch(args, error);
+    return ParseFlags(args, error);
 }
 
 bool FleetSystemArguments::Job(const FleetPlan& plan, const FleetSystem& system,
@@ -120,7 +118,7 @@ bool FleetSystemArguments::Job(const FleetPlan& plan, const FleetSystem& system,
     std::vector<std::string> flags = options.commonOptions;
     flags.insert(flags.end(), system.options.begin(), system.options.end());
     UpdateJob job;
-    if (!ParseScratch(flags, error, &job)) return false;
+    if (!ParseFlags(flags, error, &job)) return false;
     job.target.address = system.address;
     job.target.password = system.password;
     job.options.quiet = true;

@@ -20,6 +20,7 @@
 #include "core/job/RunModeOptions.h"
 #include "core/pack/ImageCheck.h"
 #include "core/platform/Platform.h"
+#include "core/run/FailureCode.h"
 #include "core/run/PreflightCheck.h"
 #include "core/run/RunReport.h"
 #include "core/run/SystemFactsReader.h"
@@ -170,7 +171,8 @@ SystemOutcome FleetSystemRun::Updated(int checkCode) {
     outcome.reason = stopped ? kStoppedWords : m_report->FailureReason();
     // Left alone for its call: not a fault of the system, counted apart and tried again by a
     // resume.
-    if (!stopped && m_report->FailureCode() == "in_call") outcome.result = SystemResult::kInCall;
+    if (!stopped && m_report->Failure() == FailureCode::kInCall)
+        outcome.result = SystemResult::kInCall;
     // A system that could not be sent back from update mode is said first, with its own code.
     const bool unsafe = CommandLineRun::LeftUnsafe(m_app->m_systemEndMode);
     if (unsafe) outcome.reason = "the system may still be in update mode; " + outcome.reason;

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/catalogue/ModelCatalogue.h"
 #include "core/job/PackOptions.h"
-#include "core/job/RunContext.h"
 #include "core/job/RunModeOptions.h"
 #include "core/platform/Platform.h"
 #include "core/util/AddressNames.h"
@@ -60,7 +60,8 @@ bool ParseSeconds(const std::string& text, int& seconds) {
 }
 
 // "-p:", "-f:" and "-t:" carry a value; each may be given once.
-bool ApplyValue(RunContext& app, const std::string& arg, std::string& seen, std::string& error) {
+bool ApplyValue(ParsedCommandLine& out, const std::string& arg, std::string& seen,
+                std::string& error) {
     const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
     if (seen.find(letter) != std::string::npos) {
         error = "option " + Quoted(arg) + " is given twice";
@@ -74,15 +75,15 @@ bool ApplyValue(RunContext& app, const std::string& arg, std::string& seen, std:
                     " characters";
             return false;
         }
-        app.Job().target.password = value;
-        app.Job().options.passwordOnCommandLine = true;
+        out.job.target.password = value;
+        out.job.options.passwordOnCommandLine = true;
     } else if (letter == 'f') {
         if (value.empty()) {
             error = "option \"-f:\" needs the name of the log file";
             return false;
         }
-        app.m_logPath = value;
-    } else if (!ParseSeconds(value, app.Job().options.uploadTimeoutSeconds)) {
+        out.logPath = value;
+    } else if (!ParseSeconds(value, out.job.options.uploadTimeoutSeconds)) {
         error = "option " + Quoted(arg) + " needs a number of seconds from 0 to " +
                 std::to_string(CommandLine::kMaxTimeoutSeconds);
         return false;
@@ -90,7 +91,8 @@ bool ApplyValue(RunContext& app, const std::string& arg, std::string& seen, std:
     return true;
 }
 
-bool ApplyOption(RunContext& app, const std::string& arg, std::string& seen, std::string& error) {
+bool ApplyOption(ParsedCommandLine& out, const std::string& arg, std::string& seen,
+                 std::string& error) {
     const std::string lower = text::Lower(arg);
     for (const FlagSpec& flag : kFlags) {
         if (lower == flag.name) {
@@ -99,13 +101,13 @@ bool ApplyOption(RunContext& app, const std::string& arg, std::string& seen, std
                 return false;
             }
             seen += flag.mark;
-            flag.field(app.Job()) = flag.value;
+            flag.field(out.job) = flag.value;
             return true;
         }
     }
     if (lower.size() >= 3 && lower[2] == ':' &&
         std::string_view("pft").find(lower[1]) != std::string_view::npos)
-        return ApplyValue(app, arg, seen, error);
+        return ApplyValue(out, arg, seen, error);
     // "--password=S3cr3t": the name only, a value after "=" or ":" may be a secret.
     const auto cut = arg.find_first_of("=:");
     error = "unknown option " +
@@ -158,40 +160,33 @@ bool CommandLine::IsAddress(const std::string& text) {
            !zone.empty() && std::all_of(zone.begin(), zone.end(), IsHostCharacter);
 }
 
-bool CommandLine::Parse(RunContext& app, const std::vector<std::string>& args, std::string& error) {
+Result<ParsedCommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
+    ParsedCommandLine out;
     std::string seen;
+    std::string error;
     bool haveAddress = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const std::string where = "argument " + std::to_string(i + 1);
-        if (arg.empty()) {
-            error = where + " is empty";
-            return false;
-        }
+        if (arg.empty()) return Failure{where + " is empty"};
         if (arg[0] == '-') {
-            auto taken = RunModeOptions::Take(app, args, i, seen, error);
+            auto taken = RunModeOptions::Take(out.job, args, i, seen, error);
             if (taken == RunModeOptions::Taken::kNotMine)
-                taken = PackOptions::Take(app, args, i, seen, error);  // image pack options
-            if (taken == RunModeOptions::Taken::kRefused) return false;
-            if (taken == RunModeOptions::Taken::kNotMine && !ApplyOption(app, arg, seen, error))
-                return false;
+                taken = PackOptions::Take(out.job, args, i, seen, error);  // image pack options
+            if (taken == RunModeOptions::Taken::kRefused) return Failure{error};
+            if (taken == RunModeOptions::Taken::kNotMine && !ApplyOption(out, arg, seen, error))
+                return Failure{error};
             continue;
         }
         // Neither address is named back: a forgotten "-p:" would show the password.
-        if (haveAddress) {
-            error = where + " is a second address; one run updates one system";
-            return false;
-        }
-        if (!IsAddress(arg)) {
-            error = where + " is neither an option nor an address";
-            return false;
-        }
-        app.Job().target.address = arg;
+        if (haveAddress) return Failure{where + " is a second address; one run updates one system"};
+        if (!IsAddress(arg)) return Failure{where + " is neither an option nor an address"};
+        out.job.target.address = arg;
         haveAddress = true;
     }
-    app.Job().options.commandLine = MaskedText(args);
-    if (app.m_logPath.empty() && haveAddress) app.m_logPath = LogName(app.Job().target.address);
-    return true;
+    out.job.options.commandLine = MaskedText(args);
+    if (out.logPath.empty() && haveAddress) out.logPath = LogName(out.job.target.address);
+    return out;
 }
 
 std::string CommandLine::MaskedText(const std::vector<std::string>& args) {
@@ -205,24 +200,23 @@ std::string CommandLine::MaskedText(const std::vector<std::string>& args) {
     return text;
 }
 
-std::string CommandLine::OptionDump(const RunContext& app) {
+std::string CommandLine::OptionDump(const UpdateJob& job, const ModelCatalogue& models) {
     std::string systemType;
-    if (app.Job().target.systemType >= 0 &&
-        app.Job().target.systemType < ModelCatalogue::kRowCount &&
-        app.Catalogue().GetSize() == ModelCatalogue::kRowCount) {
-        systemType = app.Catalogue().GetAt(app.Job().target.systemType).DisplayName().substr(0, 63);
+    if (job.target.systemType >= 0 && job.target.systemType < ModelCatalogue::kRowCount &&
+        models.GetSize() == ModelCatalogue::kRowCount) {
+        systemType = models.GetAt(job.target.systemType).DisplayName().substr(0, 63);
     }
     // Long enough for an address of any length the command line can carry.
-    std::string buffer(app.Job().target.address.size() + systemType.size() + 512, '\0');
+    std::string buffer(job.target.address.size() + systemType.size() + 512, '\0');
     const int n = std::snprintf(
         buffer.data(), buffer.size(),
         "Quillmarch\r\n\tAddress          = %s\r\n\tPW Length        = %d\r\n\tUpdateImage      = "
         "%s\r\n\tDeleteAddresBook = %s\r\n\tDeleteSystemFiles= %s\r\n\tQuiteMode        = "
         "%s\r\n\tISDN Update\t\t= %s\r\n\tSystem Type      = %s\r\n",
-        app.Job().target.address.c_str(), static_cast<int>(app.Job().target.password.size()),
-        TrueFalse(app.Job().tasks.uploadImage), TrueFalse(app.Job().retain.directory),
-        TrueFalse(app.Job().retain.systemSettings), TrueFalse(app.Job().options.quiet),
-        TrueFalse(app.Job().tasks.isdnUpdate), systemType.c_str());
+        job.target.address.c_str(), static_cast<int>(job.target.password.size()),
+        TrueFalse(job.tasks.uploadImage), TrueFalse(job.retain.directory),
+        TrueFalse(job.retain.systemSettings), TrueFalse(job.options.quiet),
+        TrueFalse(job.tasks.isdnUpdate), systemType.c_str());
     buffer.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return buffer;
 }

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "core/job/RunContext.h"
+#include "core/job/UpdateJob.h"
 #include "core/util/TextUtil.h"
 
 namespace quillmarch {
@@ -50,10 +50,10 @@ bool PackOptionOnce(std::string& seen, char mark, std::string_view name, std::st
 
 }  // namespace
 
-Taken PackOptions::Take(RunContext& app, const std::vector<std::string>& args, std::size_t& i,
+Taken PackOptions::Take(UpdateJob& job, const std::vector<std::string>& args, std::size_t& i,
                         std::string& seen, std::string& error) {
     const std::string lower = text::Lower(args[i]);
-    PackRequest& pack = app.Job().pack;
+    PackRequest& pack = job.pack;
     if (lower == "--require-signed") {
         if (!PackOptionOnce(seen, kRequireSigned, lower, error)) return Taken::kRefused;
         pack.requireSigned = true;

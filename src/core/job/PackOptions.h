@@ -11,7 +11,7 @@
 
 namespace quillmarch {
 
-class RunContext;
+struct UpdateJob;
 
 // The command line's image pack options: "--images DIR", "--require-signed", "--trusted-key
 // FILE" (may be given more than once). A value may follow as the next argument or after "=".
@@ -19,7 +19,7 @@ class PackOptions {
 public:
     static constexpr std::size_t kMaxTrustedKeys = 16;
 
-    static RunModeOptions::Taken Take(RunContext& app, const std::vector<std::string>& args,
+    static RunModeOptions::Taken Take(UpdateJob& job, const std::vector<std::string>& args,
                                       std::size_t& i, std::string& seen, std::string& error);
 };
 

@@ -4,6 +4,7 @@
 #include "core/job/RunContext.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "core/job/CommandLine.h"
 #include "core/job/JobStartup.h"
@@ -48,14 +49,19 @@ StartupResult RunContext::Startup(const std::vector<std::string>& args) {
     BuildCatalogue();
     StartupResult result;
     // The command line may name the pack, so it is read before the images are looked for.
-    if (!args.empty() &&
-        (!CommandLine::Parse(*this, args, result.message) || !OutputPlacesUsable(result.message) ||
-         (m_passwordSource && !m_job.target.address.empty() &&
-          !m_passwordSource(*this, result.message)))) {
-        result.state = StartupState::kBadCommandLine;
-        return result;
+    if (!args.empty()) {
+        Result<ParsedCommandLine> parsed = CommandLine::Parse(args);
+        if (!parsed) return {StartupState::kBadCommandLine, parsed.Error()};
+        m_job = std::move(parsed.Value().job);
+        m_logPath = std::move(parsed.Value().logPath);
+        if (!OutputPlacesUsable(result.message) ||
+            (m_passwordSource && !m_job.target.address.empty() &&
+             !m_passwordSource(*this, result.message))) {
+            result.state = StartupState::kBadCommandLine;
+            return result;
+        }
+        return JobStartup::Open(*this);
     }
-    if (!args.empty()) return JobStartup::Open(*this);
     OpenImagePack();
     CreateLink(false);
     return result;
@@ -162,7 +168,7 @@ void RunContext::CloseLog() {
 }
 
 void RunContext::WriteOptionDump() {
-    WriteLog(CommandLine::OptionDump(*this), 0);
+    WriteLog(CommandLine::OptionDump(m_job, Catalogue()), 0);
 }
 
 void RunContext::OpenImagePack() {

@@ -15,6 +15,8 @@
 #include "core/catalogue/PayloadLoader.h"
 #include "core/job/UpdateJob.h"
 #include "core/link/DeviceLink.h"
+#include "core/link/ILinkHost.h"
+#include "core/link/SystemWebClient.h"
 #include "core/log/UpdateLog.h"
 #include "core/pack/ImagePack.h"
 #include "core/progress/IProgressWindowFactory.h"
@@ -43,8 +45,9 @@ struct StartupResult {
 };
 
 // The run context: one update job and the services every part of its run reaches through it. No
-// globals: tests build their own application with fake services.
-class RunContext {
+// globals: tests build their own application with fake services. Its link sees it only as the
+// link's host.
+class RunContext : public ILinkHost {
 public:
     using LinkFactory = std::function<std::unique_ptr<DeviceLink>(RunContext&, bool secure)>;
     // Finds the password of a command line that gave none with -p: (a file, the environment,
@@ -55,7 +58,7 @@ public:
     // builds its own at start-up.
     RunContext(IClock& clock, IMessageBox& messageBox,
                std::shared_ptr<const ModelCatalogue> sharedCatalogue = nullptr);
-    ~RunContext();
+    ~RunContext() override;
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;
 
@@ -126,10 +129,13 @@ public:
     double TimeScale() const { return m_timeScale; }
 
     // --- operations ---------------------------------------------------------------------------
-    std::string LoadUiString(int id, const std::string& fallback) const;
+    std::string LoadUiString(int id, const std::string& fallback) const override;
     // Quiet run: logs "MessageBox(text)" and answers OK; otherwise shows the box.
     int ShowMessage(const std::string& text, const std::string& caption, unsigned style);
-    void WriteLog(const std::string& text, int level = 0);
+    void WriteLog(const std::string& text, int level = 0) override;
+    std::string WorkFolderHint() const override { return m_helpFilePath; }
+    // The system's web server, reached as this run's job names the system, through its link.
+    SystemWebClient WebClient();
     // A record that tells why the run fails: logged as any other, and handed to the observer
     // with its code, which is what the report and the exit code go by.
     void WriteFailure(FailureCode code, const std::string& record);

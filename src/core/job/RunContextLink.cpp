@@ -30,4 +30,8 @@ bool RunContext::CreateLink(bool secure) {
     return true;
 }
 
+SystemWebClient RunContext::WebClient() {
+    return SystemWebClient(*this, m_link.get(), m_job.target.address, m_job.target.password);
+}
+
 }  // namespace quillmarch

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "core/job/RunContext.h"
+#include "core/job/UpdateJob.h"
 #include "core/util/TextUtil.h"
 
 namespace quillmarch {
@@ -73,23 +73,23 @@ bool Names(const std::string& lower, std::string_view name) {
     return lower.rfind(name, 0) == 0 && (lower.size() == name.size() || lower[name.size()] == '=');
 }
 
-RunModeOptions::Taken TakeTimeout(RunContext& app, const std::vector<std::string>& args,
+RunModeOptions::Taken TakeTimeout(UpdateJob& job, const std::vector<std::string>& args,
                                   std::size_t& i, std::string& seen, std::string& error) {
     const std::string name = "--verify-timeout";
     std::string value;
     if (!Agrees(seen, false, error) || !Once(seen, kTimeout, name, error) ||
         !Value(args, i, name.size(), name, value, error))
         return RunModeOptions::Taken::kRefused;
-    if (!ParseTimeout(value, app.Job().options.verifyTimeoutSeconds)) {
+    if (!ParseTimeout(value, job.options.verifyTimeoutSeconds)) {
         error = "option \"" + name + "\" needs a number of seconds from 1 to " +
                 std::to_string(RunModeOptions::kMaxVerifySeconds);
         return RunModeOptions::Taken::kRefused;
     }
-    app.Job().options.verify = true;
+    job.options.verify = true;
     return RunModeOptions::Taken::kTaken;
 }
 
-RunModeOptions::Taken TakeReport(RunContext& app, const std::vector<std::string>& args,
+RunModeOptions::Taken TakeReport(UpdateJob& job, const std::vector<std::string>& args,
                                  std::size_t& i, std::string& seen, std::string& error) {
     const std::string name = "--report";
     std::string value;
@@ -100,12 +100,12 @@ RunModeOptions::Taken TakeReport(RunContext& app, const std::vector<std::string>
         error = "option \"" + name + "\" needs a file name, or - for standard output";
         return RunModeOptions::Taken::kRefused;
     }
-    app.Job().options.reportPath = value;
+    job.options.reportPath = value;
     return RunModeOptions::Taken::kTaken;
 }
 
 // --password-file FILE: the password stays off the command line, where others could read it.
-RunModeOptions::Taken TakePasswordFile(RunContext& app, const std::vector<std::string>& args,
+RunModeOptions::Taken TakePasswordFile(UpdateJob& job, const std::vector<std::string>& args,
                                        std::size_t& i, std::string& seen, std::string& error) {
     const std::string name = "--password-file";
     std::string value;
@@ -115,31 +115,31 @@ RunModeOptions::Taken TakePasswordFile(RunContext& app, const std::vector<std::s
         error = "option \"" + name + "\" needs a file name";
         return RunModeOptions::Taken::kRefused;
     }
-    app.Job().options.passwordFile = value;
+    job.options.passwordFile = value;
     return RunModeOptions::Taken::kTaken;
 }
 
-RunModeOptions::Taken TakeInCall(RunContext& app, const std::vector<std::string>& args,
+RunModeOptions::Taken TakeInCall(UpdateJob& job, const std::vector<std::string>& args,
                                  std::size_t& i, std::string& seen, std::string& error) {
     const std::string name = "--in-call";
     std::string value;
     if (!Once(seen, kInCall, name, error) || !Value(args, i, name.size(), name, value, error))
         return RunModeOptions::Taken::kRefused;
-    if (!RunModeOptions::ParseCallPolicy(value, app.Job().options.inCall)) {
+    if (!RunModeOptions::ParseCallPolicy(value, job.options.inCall)) {
         error = "option \"" + name + "\" needs skip, wait or break";
         return RunModeOptions::Taken::kRefused;
     }
     return RunModeOptions::Taken::kTaken;
 }
 
-RunModeOptions::Taken TakeInCallTimeout(RunContext& app, const std::vector<std::string>& args,
+RunModeOptions::Taken TakeInCallTimeout(UpdateJob& job, const std::vector<std::string>& args,
                                         std::size_t& i, std::string& seen, std::string& error) {
     const std::string name = "--in-call-timeout";
     std::string value;
     if (!Once(seen, kInCallTimeout, name, error) ||
         !Value(args, i, name.size(), name, value, error))
         return RunModeOptions::Taken::kRefused;
-    if (!ParseTimeout(value, app.Job().options.inCallTimeoutSeconds)) {
+    if (!ParseTimeout(value, job.options.inCallTimeoutSeconds)) {
         error = "option \"" + name + "\" needs a number of seconds from 1 to " +
                 std::to_string(RunModeOptions::kMaxInCallSeconds);
         return RunModeOptions::Taken::kRefused;
@@ -174,26 +174,26 @@ const char* RunModeOptions::CallPolicyName(CallPolicy policy) {
     return "break";
 }
 
-RunModeOptions::Taken RunModeOptions::Take(RunContext& app, const std::vector<std::string>& args,
+RunModeOptions::Taken RunModeOptions::Take(UpdateJob& job, const std::vector<std::string>& args,
                                            std::size_t& i, std::string& seen, std::string& error) {
     const std::string lower = text::Lower(args[i]);
     if (lower == "--check") {
         if (!Once(seen, kCheck, "--check", error)) return Taken::kRefused;
-        app.Job().options.checkOnly = true;
+        job.options.checkOnly = true;
         return Taken::kTaken;
     }
     if (lower == "--verify" || lower == "--no-verify") {
         const bool no = lower == "--no-verify";
         if (!Agrees(seen, no, error) || !Once(seen, no ? kNoVerify : kVerify, lower, error))
             return Taken::kRefused;
-        app.Job().options.verify = !no;
+        job.options.verify = !no;
         return Taken::kTaken;
     }
-    if (Names(lower, "--verify-timeout")) return TakeTimeout(app, args, i, seen, error);
-    if (Names(lower, "--report")) return TakeReport(app, args, i, seen, error);
-    if (Names(lower, "--password-file")) return TakePasswordFile(app, args, i, seen, error);
-    if (Names(lower, "--in-call-timeout")) return TakeInCallTimeout(app, args, i, seen, error);
-    if (Names(lower, "--in-call")) return TakeInCall(app, args, i, seen, error);
+    if (Names(lower, "--verify-timeout")) return TakeTimeout(job, args, i, seen, error);
+    if (Names(lower, "--report")) return TakeReport(job, args, i, seen, error);
+    if (Names(lower, "--password-file")) return TakePasswordFile(job, args, i, seen, error);
+    if (Names(lower, "--in-call-timeout")) return TakeInCallTimeout(job, args, i, seen, error);
+    if (Names(lower, "--in-call")) return TakeInCall(job, args, i, seen, error);
     return Taken::kNotMine;
 }
 

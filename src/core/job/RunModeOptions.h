@@ -11,7 +11,7 @@
 
 namespace quillmarch {
 
-class RunContext;
+struct UpdateJob;
 
 // The command line's options for a preflight check, the verification and the JSON report:
 // "--check", "--verify" (the default), "--no-verify" (an unchecked success), "--verify-timeout
@@ -32,7 +32,7 @@ public:
     // Looks at args[i]; when it is one of these options, fills the job record and moves i past
     // a value taken from the next argument. `seen` holds what was given already (shared with
     // the other options), `error` says why an option is refused.
-    static Taken Take(RunContext& app, const std::vector<std::string>& args, std::size_t& i,
+    static Taken Take(UpdateJob& job, const std::vector<std::string>& args, std::size_t& i,
                       std::string& seen, std::string& error);
 };
 

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "core/job/RunContext.h"
 #include "core/link/FtpSession.h"
+#include "core/link/ILinkHost.h"
 #include "core/link/LogonReason.h"
 #include "core/platform/LocalFileWriter.h"
 #include "core/platform/Platform.h"
@@ -31,7 +31,7 @@ constexpr std::size_t kListedNameKept = 1024;
 
 }  // namespace
 
-DeviceLink::DeviceLink(RunContext& app) : m_app(app) {}
+DeviceLink::DeviceLink(ILinkHost& host) : m_linkHost(host) {}
 
 DeviceLink::~DeviceLink() = default;
 
@@ -52,7 +52,7 @@ bool DeviceLink::LogonToSystem(const std::string& address, const std::string& us
     m_logonRefused = false;
     if (password.find_first_of("\r\n") != std::string::npos) {
         m_lastError = kPasswordLineBreak;
-        m_app.WriteLog(m_lastError, 0);
+        m_linkHost.WriteLog(m_lastError, 0);
         return false;
     }
     // Logon checks the address, user and password again and reports what it refuses.
@@ -66,14 +66,14 @@ bool DeviceLink::LogonToSystem(const std::string& address, const std::string& us
     if (code != 0) {
         char line[64];
         std::snprintf(line, sizeof(line), "FTP: Logon failed - %d", code);
-        m_app.WriteLog(line, 1);
+        m_linkHost.WriteLog(line, 1);
         // The operator's own language where the program has the words, plain English else.
         m_lastError = LogonFailureReason(code, GetLastReply());
         // A 530 that asks for encryption did not judge the password.
         m_logonRefused = code == ftpcode::kLogonRefused && m_lastError == LogonFailureReason(code);
         if (m_lastError == LogonFailureReason(code) && code == 301)
-            m_lastError = m_app.LoadUiString(290, "Wrong Password");
-        if (code == 10061) m_lastError = m_app.LoadUiString(291, "Connection Refused");
+            m_lastError = m_linkHost.LoadUiString(290, "Wrong Password");
+        if (code == 10061) m_lastError = m_linkHost.LoadUiString(291, "Connection Refused");
         Disconnect();
         return false;
     }
@@ -81,7 +81,7 @@ bool DeviceLink::LogonToSystem(const std::string& address, const std::string& us
     m_loggedOn = true;
     if (!QueryMode()) {
         Disconnect();
-        m_lastError = m_app.LoadUiString(211, "Not a correct FTP server for system");
+        m_lastError = m_linkHost.LoadUiString(211, "Not a correct FTP server for system");
         return false;
     }
     static_cast<void>(SetTransferMode(2));  // binary, always known
@@ -99,8 +99,8 @@ int DeviceLink::SendCommand(const std::string& command, std::string* reply, int 
         const std::string last = GetLastReply();
         *reply = last.size() > 4 ? last.substr(4) : std::string();
     }
-    m_app.WriteLog("FTP Quote " + command + " > " + text::ForLog(reply ? *reply : std::string()),
-                   0);
+    m_linkHost.WriteLog("FTP Quote " + command + " > " + text::ForLog(reply ? *reply : std::string()),
+                    0);
     return 200;
 }
 
@@ -112,7 +112,7 @@ bool DeviceLink::QueryMode() {
         m_normalMode = mode == "NORMAL";
         return true;
     }
-    m_app.WriteLog("Invalid respose from FTP server for FLAG", 0);
+    m_linkHost.WriteLog("Invalid respose from FTP server for FLAG", 0);
     return false;
 }
 
@@ -132,11 +132,11 @@ bool DeviceLink::DownloadToString(const std::string& remoteName, std::string& ou
     Config("TransferTimeout=" + std::to_string(ftpbound::kTransferSeconds));
     m_collecting = false;
     if (m_sinkState == SinkState::kTooLarge) {
-        m_app.WriteLog("FTP: File too large - " + text::ForLog(remoteName) + " (more than " +
-                           std::to_string(limit) + " bytes)",
-                       0);
+        m_linkHost.WriteLog("FTP: File too large - " + text::ForLog(remoteName) + " (more than " +
+                            std::to_string(limit) + " bytes)",
+                        0);
     } else if (code != 0) {
-        m_app.WriteLog("FTP: File Download failed - " + std::to_string(code), 1);
+        m_linkHost.WriteLog("FTP: File Download failed - " + std::to_string(code), 1);
     }
     if (code != 0 || m_sinkState != SinkState::kFine) {
         m_receivedText.clear();
@@ -199,7 +199,7 @@ bool DeviceLink::SendFile(const std::string& localPath, const std::string& remot
     SetLocalFile(localPath);
     SetRemoteFile(remoteName);
     const int code = Upload();
-    if (code != 0) m_app.WriteLog("FTP: File Upload failed - " + std::to_string(code), 1);
+    if (code != 0) m_linkHost.WriteLog("FTP: File Upload failed - " + std::to_string(code), 1);
     return code == 0;
 }
 
@@ -207,7 +207,7 @@ bool DeviceLink::SendFile(const std::string& localPath, const std::string& remot
 // a folder of the caller's own (an embedding program, a test) puts them there instead; an
 // installed help page's folder is never written.
 std::string DeviceLink::WorkBase() const {
-    const std::string& help = m_app.m_helpFilePath;
+    const std::string help = m_linkHost.WorkFolderHint();
     if (help.empty() || HelpFile::IsInstalledPage(help)) return platform::UserDataDirectory();
     const auto cut = help.find_last_of("\\/");
     return cut == std::string::npos ? std::string(".") : help.substr(0, cut);
@@ -227,9 +227,9 @@ std::string DeviceLink::GetWorkDirectory() {
             m_workDir = dir + sep;
             return m_workDir;
         }
-        m_app.WriteLog("Failed to create directory :" + base + sep + prefix, 0);
+        m_linkHost.WriteLog("Failed to create directory :" + base + sep + prefix, 0);
     }
-    m_app.WriteLog("Failed to create directory :" + prefix, 0);
+    m_linkHost.WriteLog("Failed to create directory :" + prefix, 0);
     return {};
 }
 
@@ -250,15 +250,15 @@ bool DeviceLink::UploadBuffer(const std::string& remoteName, const std::uint8_t*
         return false;
     }
     const std::string before = Config("OutBufferSize");
-    m_app.WriteLog("Before setting out buffer size = " + before, 1);
+    m_linkHost.WriteLog("Before setting out buffer size = " + before, 1);
     if (std::strtoll(before.c_str(), nullptr, 10) < static_cast<long long>(size))
         Config("OutBufferSize=" + std::to_string(size));
-    m_app.WriteLog("After setting out buffer size = " + Config("OutBufferSize"), 1);
+    m_linkHost.WriteLog("After setting out buffer size = " + Config("OutBufferSize"), 1);
     SetRemoteFile(remoteName);
     int code = SetUploadData(data, size);
     if (code == 0 && timeoutSeconds > 0) code = SetTimeout(timeoutSeconds);
     if (code == 0) code = Upload();
-    if (code != 0) m_app.WriteLog("FTP: File Upload failed - " + std::to_string(code), 1);
+    if (code != 0) m_linkHost.WriteLog("FTP: File Upload failed - " + std::to_string(code), 1);
     return code == 0;
 }
 
@@ -277,9 +277,9 @@ bool DeviceLink::ListFiles(std::vector<std::string>& names) {
     const bool overflow = m_listingOverflow;
     m_listingOverflow = false;
     if (overflow) {
-        m_app.WriteLog("FTP: Listing refused - more than " +
-                           std::to_string(filelimit::kBackupFiles) + " names",
-                       0);
+        m_linkHost.WriteLog("FTP: Listing refused - more than " +
+                            std::to_string(filelimit::kBackupFiles) + " names",
+                        0);
     }
     if (code != 0 || overflow) {
         m_listingNames.clear();
@@ -292,9 +292,9 @@ bool DeviceLink::ListFiles(std::vector<std::string>& names) {
 
 void DeviceLink::OnConnectionStatus(const std::string& event, int status,
                                     const std::string& description) {
-    m_app.WriteLog("FTP:Connection Status: " + event + " - " + std::to_string(status) + " - " +
-                       text::ForLog(description),
-                   1);
+    m_linkHost.WriteLog("FTP:Connection Status: " + event + " - " + std::to_string(status) + " - " +
+                        text::ForLog(description),
+                    1);
     // A session the server ended is gone: callers that check IsLoggedOn connect anew instead
     // of sending into nothing (the final BOOT that takes a system out of update mode).
     if (event == "Disconnected") m_loggedOn = false;
@@ -320,13 +320,13 @@ void DeviceLink::OnDirListEntry(const std::string& fileName) {
 }
 
 void DeviceLink::OnComponentError(int /*code*/, const std::string& description) {
-    m_app.WriteLog("FTP Error: " + text::ForLog(description), 1);
+    m_linkHost.WriteLog("FTP Error: " + text::ForLog(description), 1);
 }
 
 void DeviceLink::OnProtocolTrail(int direction, const std::string& message) {
     static const char* const kPrefix[] = {"Client: ", "Server: ", "Info: "};
     const std::string prefix = direction >= 0 && direction <= 2 ? kPrefix[direction] : "";
-    m_app.WriteLog("FTP Trail: " + prefix + text::ForLog(message), 1);
+    m_linkHost.WriteLog("FTP Trail: " + prefix + text::ForLog(message), 1);
 }
 
 void DeviceLink::OnTransferData(std::int64_t bytesSoFar, const char* chunk, std::size_t length) {
@@ -370,11 +370,11 @@ void DeviceLink::WriteToSink(const char* chunk, std::size_t length) {
 }
 
 void DeviceLink::OnStartTransfer() {
-    m_app.WriteLog("Start Transfer", 1);
+    m_linkHost.WriteLog("Start Transfer", 1);
 }
 
 void DeviceLink::OnEndTransfer() {
-    m_app.WriteLog("End Transfer", 1);
+    m_linkHost.WriteLog("End Transfer", 1);
 }
 
 bool CreateDirectoryTree(const std::string& path) {

@@ -15,7 +15,7 @@
 
 namespace quillmarch {
 
-class RunContext;
+class ILinkHost;
 class IProgressWindow;
 
 // The device link: one file-transfer session with one system. The twenty primitives are the
@@ -23,7 +23,7 @@ class IProgressWindow;
 // Errors are values: primitives answer the component's code (0 = success).
 class DeviceLink {
 public:
-    explicit DeviceLink(RunContext& app);
+    explicit DeviceLink(ILinkHost& host);
     virtual ~DeviceLink();
     DeviceLink(const DeviceLink&) = delete;
     DeviceLink& operator=(const DeviceLink&) = delete;
@@ -118,7 +118,7 @@ public:
     virtual void OnEndTransfer();
 
 protected:
-    RunContext& m_app;
+    ILinkHost& m_linkHost;
     bool m_normalMode = false;
     std::string m_lastError;
     std::string m_host;

@@ -9,10 +9,10 @@
 
 namespace quillmarch {
 
-std::unique_ptr<DeviceLink> MakeComponentLink(RunContext& app, bool secure) {
+std::unique_ptr<DeviceLink> MakeComponentLink(ILinkHost& host, bool secure) {
     if (!FtpSession::IsAvailable(secure)) return nullptr;
-    if (secure) return std::make_unique<SecureLink>(app);
-    return std::make_unique<PlainLink>(app);
+    if (secure) return std::make_unique<SecureLink>(host);
+    return std::make_unique<PlainLink>(host);
 }
 
 }  // namespace quillmarch

@@ -8,10 +8,10 @@
 namespace quillmarch {
 
 class DeviceLink;
-class RunContext;
+class ILinkHost;
 
 // The links on the built-in FTP component: SecureLink when `secure`, else PlainLink.
 // Null when the component cannot be set up (libcurl missing a protocol, say).
-std::unique_ptr<DeviceLink> MakeComponentLink(RunContext& app, bool secure);
+std::unique_ptr<DeviceLink> MakeComponentLink(ILinkHost& host, bool secure);
 
 }  // namespace quillmarch

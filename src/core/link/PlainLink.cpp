@@ -5,6 +5,6 @@
 
 namespace quillmarch {
 
-PlainLink::PlainLink(RunContext& app) : SessionLink(app, false) {}
+PlainLink::PlainLink(ILinkHost& host) : SessionLink(host, false) {}
 
 }  // namespace quillmarch

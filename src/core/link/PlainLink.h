@@ -10,7 +10,7 @@ namespace quillmarch {
 // Plain FTP: port 21 unless the address names another.
 class PlainLink : public SessionLink {
 public:
-    explicit PlainLink(RunContext& app);
+    explicit PlainLink(ILinkHost& host);
 };
 
 }  // namespace quillmarch

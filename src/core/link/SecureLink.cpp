@@ -5,7 +5,7 @@
 
 namespace quillmarch {
 
-SecureLink::SecureLink(RunContext& app) : SessionLink(app, true) {
+SecureLink::SecureLink(ILinkHost& host) : SessionLink(host, true) {
     // Implicit TLS; a constant port in range cannot be refused.
     static_cast<void>(FtpSession::SetRemotePort(990));
 }

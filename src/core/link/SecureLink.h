@@ -11,7 +11,7 @@ namespace quillmarch {
 // is accepted whatever its status.
 class SecureLink : public SessionLink {
 public:
-    explicit SecureLink(RunContext& app);
+    explicit SecureLink(ILinkHost& host);
 };
 
 }  // namespace quillmarch

@@ -5,7 +5,7 @@
 
 namespace quillmarch {
 
-SessionLink::SessionLink(RunContext& app, bool secure) : DeviceLink(app), FtpSession(secure) {
+SessionLink::SessionLink(ILinkHost& host, bool secure) : DeviceLink(host), FtpSession(secure) {
     m_secure = secure;
 }
 

@@ -16,7 +16,7 @@ namespace quillmarch {
 // component event goes to the link's handler. PlainLink and SecureLink pick the kind.
 class SessionLink : public DeviceLink, public FtpSession {
 public:
-    SessionLink(RunContext& app, bool secure);
+    SessionLink(ILinkHost& host, bool secure);
     ~SessionLink() override;
 
     [[nodiscard]] int SetTimeout(int seconds) override;

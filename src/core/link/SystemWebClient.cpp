@@ -12,8 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/job/RunContext.h"
 #include "core/link/CurlOptions.h"
+#include "core/link/DeviceLink.h"
+#include "core/link/ILinkHost.h"
 #include "core/util/AddressNames.h"
 #include "core/util/TextUtil.h"
 
@@ -113,8 +114,9 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* si
     return bytes;
 }
 
+// `refusal` names an option libcurl refused (never its value), for the log.
 CURLcode Configure(CURL* curl, const HttpRequest& request, const curl_slist* headers,
-                   bool verifyPeer, std::string& sink) {
+                   bool verifyPeer, std::string& sink, std::string& refusal) {
     CurlOptions options(curl);
     options.Set(CURLOPT_URL, request.url.c_str());
     options.Set(CURLOPT_NOSIGNAL, 1L);
@@ -141,13 +143,14 @@ CURLcode Configure(CURL* curl, const HttpRequest& request, const curl_slist* hea
     } else {
         options.Set(CURLOPT_HTTPGET, 1L);
     }
+    if (!options.Ok()) refusal = options.Error();
     return options.Result();
 }
 
 // One send. On success the answer's status and body; the body stays out of the response
-// unless the transfer completed.
-CURLcode SendOnce(const HttpRequest& request, bool verifyPeer, long& status,
-                  std::string& response) {
+// unless the transfer completed. `refusal`: why the request was not made at all.
+CURLcode SendOnce(const HttpRequest& request, bool verifyPeer, long& status, std::string& response,
+                  std::string& refusal) {
     CurlPtr<CURL> curl(curl_easy_init());
     if (!curl) return CURLE_FAILED_INIT;
     CurlPtr<curl_slist> headers;
@@ -159,7 +162,7 @@ CURLcode SendOnce(const HttpRequest& request, bool verifyPeer, long& status,
     }
     std::string received;
     if (const CURLcode refused =
-            Configure(curl.get(), request, headers.get(), verifyPeer, received);
+            Configure(curl.get(), request, headers.get(), verifyPeer, received, refusal);
         refused != CURLE_OK)
         return refused;
     const CURLcode code = curl_easy_perform(curl.get());
@@ -181,21 +184,25 @@ bool SystemWebClient::HttpRequestToSystem(const std::string& objectName, std::st
                                           const std::string& headerText, const std::string& body,
                                           Verb verb) {
     response.clear();
-    if (!m_app.m_link) return false;  // both checks and the scheme need the link
+    if (!m_link) return false;  // both checks and the scheme need the link
     InitCurlForWebOnce();
-    const std::string password =
-        m_app.Job().target.password.empty() ? " " : m_app.Job().target.password;
+    const std::string password = m_password.empty() ? " " : m_password;
     if (!WebServerEnabled()) return false;
-    const bool secure = m_app.m_link->IsSecure();
+    const bool secure = m_link->IsSecure();
     const int port = secure ? kHttpsPort : PlainWebPort();
-    const HttpRequest request{RequestUrl(secure, m_app.Job().target.address, port, objectName),
+    const HttpRequest request{RequestUrl(secure, m_address, port, objectName),
                               HeaderLines(headerText), body, verb == kPost, password};
     if (request.url.empty()) return false;
     const int sends = secure ? 2 : 1;
     bool verifyPeer = secure;
     for (int send = 0; send < sends; ++send) {
         long status = 0;
-        const CURLcode code = SendOnce(request, verifyPeer, status, response);
+        std::string refusal;
+        const CURLcode code = SendOnce(request, verifyPeer, status, response, refusal);
+        if (!refusal.empty()) {
+            m_host.WriteLog("Web request not made: " + refusal, 0);
+            return false;
+        }
         if (code == CURLE_OK) {
             // Answered but refused (401, 404, 5xx...) counts as not done.
             if (status >= 200 && status < 300) return true;
@@ -227,9 +234,9 @@ bool SystemWebClient::NotifySystem(const std::string& message) {
     std::string response;
     const bool notified =
         HttpRequestToSystem("a_sendmessage.cgi\r\n", response, headerText, body, kPost);
-    m_app.WriteLog(notified ? m_app.LoadUiString(240, "System notified about update")
-                            : m_app.LoadUiString(239, "System NOT notified about update"),
-                   0);
+    m_host.WriteLog(notified ? m_host.LoadUiString(240, "System notified about update")
+                             : m_host.LoadUiString(239, "System NOT notified about update"),
+                    0);
     return notified;
 }
 
@@ -267,16 +274,16 @@ int SystemWebClient::PortFromText(const std::string& text) {
 
 bool SystemWebClient::WebServerEnabled() {
     std::string text;
-    if (!m_app.m_link->DownloadToString("webenabled.dat", text)) return true;
+    if (!m_link->DownloadToString("webenabled.dat", text)) return true;
     if (!text::EqualsNoCase(text::Trim(text), "False")) return true;
-    m_app.WriteLog("Webserver not enabled on the system", 0);
+    m_host.WriteLog("Webserver not enabled on the system", 0);
     return false;
 }
 
 int SystemWebClient::PlainWebPort() {
     std::string text;
-    if (!m_app.m_link->DownloadToString("webaccessport.dat", text)) return kDefaultHttpPort;
-    m_app.WriteLog("Webserver port: " + text::ForLog(text), 0);
+    if (!m_link->DownloadToString("webaccessport.dat", text)) return kDefaultHttpPort;
+    m_host.WriteLog("Webserver port: " + text::ForLog(text), 0);
     return PortFromText(text);
 }
 

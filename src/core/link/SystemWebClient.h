@@ -8,16 +8,20 @@
 
 namespace quillmarch {
 
-class RunContext;
+class DeviceLink;
+class ILinkHost;
 
 // The two questions put to the system's web server: is it in a call, and please show a
 // notice on the screen. The web server's use is checked through the device link first, so the
-// link must be logged on.
+// link must be logged on. Short-lived: it refers to the address and password it was given.
 class SystemWebClient {
 public:
     enum Verb { kPost = 0, kGet = 1 };
 
-    explicit SystemWebClient(RunContext& app) : m_app(app) {}
+    // A null link: every request counts as not made.
+    SystemWebClient(ILinkHost& host, DeviceLink* link, const std::string& address,
+                    const std::string& password)
+        : m_host(host), m_link(link), m_address(address), m_password(password) {}
 
     [[nodiscard]] bool HttpRequestToSystem(const std::string& objectName, std::string& response,
                                            const std::string& headerText, const std::string& body,
@@ -41,7 +45,10 @@ private:
     // The plain link's web port: webaccessport.dat when it can be read, else 80.
     [[nodiscard]] int PlainWebPort();
 
-    RunContext& m_app;
+    ILinkHost& m_host;
+    DeviceLink* m_link;
+    const std::string& m_address;
+    const std::string& m_password;
 };
 
 }  // namespace quillmarch

@@ -25,7 +25,7 @@ std::string SecondsText(double seconds) {
 }  // namespace
 
 std::optional<bool> CallGuard::Look() {
-    return SystemWebClient(m_app).CallState();
+    return m_app.WebClient().CallState();
 }
 
 void CallGuard::Tell(const std::string& state, double waitedSeconds) {

@@ -58,7 +58,7 @@ int PreflightCheck::Run(RunReport* report, std::FILE* out) {
         m_app.m_link->DownloadToString("webenabled.dat", web, filelimit::kValueFileBytes);
     const bool webOn = !readable || !text::EqualsNoCase(text::Trim(web), "False");
     rows.emplace_back("Web server", webOn ? "on" : "off");
-    const std::optional<bool> inCall = SystemWebClient(m_app).CallState();
+    const std::optional<bool> inCall = m_app.WebClient().CallState();
     rows.emplace_back("In a call", !inCall   ? "unknown (its web server did not answer)"
                                    : *inCall ? "yes"
                                              : "no");

@@ -154,7 +154,7 @@ void UpdateRun::NotifyUpdate() {
         m_app.LoadUiString(177, "Your system is in the process of being updated.") + "      {" +
         user + "}";
     if (m_app.Job().tasks.isdnUpdate) return;
-    if (SystemWebClient(m_app).NotifySystem(notice)) m_app.Clock().Wait(milliseconds(5000));
+    if (m_app.WebClient().NotifySystem(notice)) m_app.Clock().Wait(milliseconds(5000));
 }
 
 void UpdateRun::UpdateSoftware(bool& result) {

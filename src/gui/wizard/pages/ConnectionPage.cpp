@@ -177,7 +177,7 @@ void ConnectionPage::Connect(RunContext& app, const std::string& address,
     }
     // A system this program carries no image for stays connected but goes no further.
     result.refused = !app.ImagePresent(app.Job().target.systemType);
-    if (!result.refused) result.inCall = SystemWebClient(app).IsSystemInCall();
+    if (!result.refused) result.inCall = app.WebClient().IsSystemInCall();
 }
 
 QString ConnectionPage::FailureText(const SConnectResult& result) const {

@@ -160,7 +160,7 @@ bool SummaryPage::ValidateFinish() {
     auto inCall = std::make_shared<bool>(false);
     RunContext& app = m_app;
     Sheet()->RunOnDevice(
-        this, [&app, inCall] { *inCall = SystemWebClient(app).IsSystemInCall(); },
+        this, [&app, inCall] { *inCall = app.WebClient().IsSystemInCall(); },
         [this, inCall] { OnCallChecked(*inCall); });
     return false;  // the wizard ends once the answer is in
 }
