@@ -99,8 +99,8 @@ int DeviceLink::SendCommand(const std::string& command, std::string* reply, int 
         const std::string last = GetLastReply();
         *reply = last.size() > 4 ? last.substr(4) : std::string();
     }
-    m_linkHost.WriteLog("FTP Quote " + command + " > " + text::ForLog(reply ? *reply : std::string()),
-                    0);
+    m_linkHost.WriteLog(
+        "FTP Quote " + command + " > " + text::ForLog(reply ? *reply : std::string()), 0);
     return 200;
 }
 
@@ -133,8 +133,8 @@ bool DeviceLink::DownloadToString(const std::string& remoteName, std::string& ou
     m_collecting = false;
     if (m_sinkState == SinkState::kTooLarge) {
         m_linkHost.WriteLog("FTP: File too large - " + text::ForLog(remoteName) + " (more than " +
-                            std::to_string(limit) + " bytes)",
-                        0);
+                                std::to_string(limit) + " bytes)",
+                            0);
     } else if (code != 0) {
         m_linkHost.WriteLog("FTP: File Download failed - " + std::to_string(code), 1);
     }
@@ -278,8 +278,8 @@ bool DeviceLink::ListFiles(std::vector<std::string>& names) {
     m_listingOverflow = false;
     if (overflow) {
         m_linkHost.WriteLog("FTP: Listing refused - more than " +
-                            std::to_string(filelimit::kBackupFiles) + " names",
-                        0);
+                                std::to_string(filelimit::kBackupFiles) + " names",
+                            0);
     }
     if (code != 0 || overflow) {
         m_listingNames.clear();
@@ -293,8 +293,8 @@ bool DeviceLink::ListFiles(std::vector<std::string>& names) {
 void DeviceLink::OnConnectionStatus(const std::string& event, int status,
                                     const std::string& description) {
     m_linkHost.WriteLog("FTP:Connection Status: " + event + " - " + std::to_string(status) + " - " +
-                        text::ForLog(description),
-                    1);
+                            text::ForLog(description),
+                        1);
     // A session the server ended is gone: callers that check IsLoggedOn connect anew instead
     // of sending into nothing (the final BOOT that takes a system out of update mode).
     if (event == "Disconnected") m_loggedOn = false;
