@@ -10,8 +10,13 @@
 
 namespace quillmarch {
 
-bool RunPassword::Resolve(RunContext& app, std::string& error) {
-    UpdateJob& job = app.Job();
+Status RunPassword::Resolve(RunContext& app) {
+    std::string error;
+    if (Take(app.Job(), error)) return {};
+    return Failure{error};
+}
+
+bool RunPassword::Take(UpdateJob& job, std::string& error) {
     const std::string& file = job.options.passwordFile;
     if (job.options.passwordOnCommandLine) {
         if (file.empty()) return true;

@@ -5,9 +5,12 @@
 
 #include <string>
 
+#include "core/util/Result.h"
+
 namespace quillmarch {
 
 class RunContext;
+struct UpdateJob;
 
 // The password of a single run or check, in this order: -p:PASSWORD (visible to other local
 // users in the process list), --password-file FILE (its first line; the file must be private),
@@ -16,7 +19,10 @@ class RunContext;
 // with --password-file is refused: one run takes its password one way.
 class RunPassword {
 public:
-    static bool Resolve(RunContext& app, std::string& error);
+    static Status Resolve(RunContext& app);
+
+private:
+    static bool Take(UpdateJob& job, std::string& error);
 };
 
 }  // namespace quillmarch

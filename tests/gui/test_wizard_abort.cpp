@@ -56,7 +56,7 @@ private slots:
         QVERIFY(clock.elapsed() < 8000);
         QVERIFY(sheet->isVisible());
         QCOMPARE(ActivePageName(*sheet), QString("pageIPAddress"));
-        QVERIFY2(Status(*sheet).startsWith("Stopped"), qPrintable(Status(*sheet)));
+        QVERIFY2(StatusLine(*sheet).startsWith("Stopped"), qPrintable(StatusLine(*sheet)));
         QVERIFY(sheet->Button(QWizard::NextButton)->isEnabled());
         QVERIFY(sheet->Button(QWizard::NextButton)->isVisible());
         QVERIFY(f.settings.values.empty());  // nothing remembered of a stopped attempt
@@ -94,7 +94,7 @@ private slots:
         QVERIFY(CancelWhileBusy(*sheet, "pageSystemInfo"));
         QVERIFY(sheet->isVisible());
         QCOMPARE(ActivePageName(*sheet), QString("pageIPAddress"));
-        QVERIFY2(Status(*sheet).contains("system information"), qPrintable(Status(*sheet)));
+        QVERIFY2(StatusLine(*sheet).contains("system information"), qPrintable(StatusLine(*sheet)));
         QVERIFY(!f.app.m_link->IsLoggedOn());
         QVERIFY(sheet->Button(QWizard::NextButton)->isEnabled());
     }
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(sheet);
         QVERIFY(Press(*sheet, QWizard::NextButton));
         QCOMPARE(ActivePageName(*sheet), QString("pageIPAddress"));
-        const QString status = Status(*sheet);
+        const QString status = StatusLine(*sheet);
         const QString lead = "Cannot connect to system: ";
         QVERIFY2(status.startsWith(lead), qPrintable(status));
         QVERIFY2(status.size() > lead.size() + 3, qPrintable(status));  // a reason follows
@@ -136,10 +136,10 @@ private slots:
         auto sheet = OnConnectionPage(f, "127.0.0.1:1", "x");
         QVERIFY(sheet);
         QVERIFY(Press(*sheet, QWizard::NextButton));
-        QVERIFY(Status(*sheet).startsWith("Cannot connect"));
+        QVERIFY(StatusLine(*sheet).startsWith("Cannot connect"));
         auto* box = Find<QComboBox>(sheet->ActivePage(), "comboAddress");
         QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
-        QCOMPARE(Status(*sheet), QString());
+        QCOMPARE(StatusLine(*sheet), QString());
         QVERIFY(sheet->Button(QWizard::NextButton)->isEnabled());
     }
 };

@@ -121,7 +121,7 @@ private slots:
 
         QVERIFY(Press(*sheet, QWizard::NextButton));
         QCOMPARE(ActivePageName(*sheet), QString("pageIPAddress"));
-        QCOMPARE(Status(*sheet), "Quillmarch cannot update: " + named + "\n" + kRefuseTail);
+        QCOMPARE(StatusLine(*sheet), "Quillmarch cannot update: " + named + "\n" + kRefuseTail);
         QVERIFY(sheet->Button(QWizard::NextButton)->isEnabled());
         QVERIFY(f.app.m_link->IsLoggedOn());
         QVERIFY(f.settings.values.empty());   // nothing remembered
@@ -157,7 +157,7 @@ private slots:
             return;
         }
         QCOMPARE(ActivePageName(*sheet), QString("pageIPAddress"));
-        QCOMPARE(Status(*sheet), QString());  // no longer "Trying to connect"
+        QCOMPARE(StatusLine(*sheet), QString());  // no longer "Trying to connect"
         QVERIFY(sheet->Button(QWizard::NextButton)->isEnabled());
         QVERIFY(f.settings.values.empty());
     }
@@ -170,7 +170,7 @@ private slots:
         QVERIFY(sheet);
         QVERIFY(Press(*sheet, QWizard::NextButton));
         QCOMPARE(ActivePageName(*sheet), QString("pageIPAddress"));
-        QCOMPARE(Status(*sheet), QString("Cannot connect to system: Wrong password"));
+        QCOMPARE(StatusLine(*sheet), QString("Cannot connect to system: Wrong password"));
         QVERIFY(sheet->Button(QWizard::NextButton)->isEnabled());
         // A second try runs the whole sequence again on a fresh link.
         QVERIFY(Press(*sheet, QWizard::NextButton));
@@ -183,7 +183,7 @@ private slots:
         QVERIFY(sheet);
         QVERIFY(Press(*sheet, QWizard::NextButton));
         QCOMPARE(ActivePageName(*sheet), QString("pageIPAddress"));
-        QVERIFY(Status(*sheet).startsWith("Cannot connect to system"));
+        QVERIFY(StatusLine(*sheet).startsWith("Cannot connect to system"));
     }
 
     void passiveCheckBoxFollowsTheLink() {
@@ -197,10 +197,11 @@ private slots:
         QVERIFY(f.app.Job().target.passiveMode);
         QVERIFY(f.app.m_link->GetPassive());
         QVERIFY(passive->isChecked());
-        QCOMPARE(Status(*sheet), QString("Passive FTP Mode, used for systems behind firewalls"));
+        QCOMPARE(StatusLine(*sheet),
+                 QString("Passive FTP Mode, used for systems behind firewalls"));
         passive->click();
         QVERIFY(!f.app.Job().target.passiveMode);
-        QCOMPARE(Status(*sheet), QString("Normal FTP Mode"));
+        QCOMPARE(StatusLine(*sheet), QString("Normal FTP Mode"));
     }
 
     // The context menu's log switch: off closes the log, and Next then opens none.

@@ -150,8 +150,7 @@ TEST_F(AppStartupTest, RefusedStartsLeaveNoTrace) {
 TEST_F(AppStartupTest, LogHeldByAnotherRunIsRefusedAndKept) {
     test::WriteFile(m_dir.Path() / "10_1_2_3.log", "the other run's log");
     platform::FileLock other;
-    std::string error;
-    ASSERT_TRUE(other.TryLock(m_dir.Str("10_1_2_3.log.lock"), error)) << error;
+    ASSERT_TRUE(other.TryLock(m_dir.Str("10_1_2_3.log.lock")));
     const StartupResult started = m_app.Startup({"-q", "10.1.2.3"});
     EXPECT_EQ(started.state, StartupState::kLogBusy);
     EXPECT_NE(started.message.find("10_1_2_3.log.lock"), std::string::npos) << started.message;

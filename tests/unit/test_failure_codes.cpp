@@ -85,9 +85,8 @@ void DamagedPack(FailureScene& s) {
 const FailureCase kCases[] = {
     {"AnotherRunHoldsTheSystem", FailureCode::kSystemBusy,
      [](FailureScene& s) {
-         std::string error;
          fs::create_directories(s.dir / "locks");
-         static_cast<void>(s.lock.TryLock((s.dir / "locks" / "127_0_0_1_21.lock").string(), error));
+         ASSERT_TRUE(s.lock.TryLock((s.dir / "locks" / "127_0_0_1_21.lock").string()));
      }},
     {"NothingListens", FailureCode::kConnectFailed,
      [](FailureScene& s) { s.system.logonCodes = {10061}; }},

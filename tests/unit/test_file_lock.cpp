@@ -22,45 +22,50 @@ using test::ScopedTempDir;
 TEST(FileLock, SecondHolderIsRefusedUntilTheFirstLetsGo) {
     ScopedTempDir dir;
     const std::string path = dir.Str("system.lock");
-    std::string error;
     FileLock first;
-    ASSERT_TRUE(first.TryLock(path, error)) << error;
+    const Status taken = first.TryLock(path);
+    ASSERT_TRUE(taken) << taken.Error();
 
     FileLock second;
-    EXPECT_FALSE(second.TryLock(path, error));
-    EXPECT_NE(error.find("another run holds"), std::string::npos) << error;
+    const Status refused = second.TryLock(path);
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(second.Busy());
+    EXPECT_NE(refused.Error().find("another run holds"), std::string::npos) << refused.Error();
     EXPECT_FALSE(second.Held());
 
     FileLock moved = std::move(first);  // a moved lock stays held
     EXPECT_TRUE(moved.Held());
-    EXPECT_FALSE(second.TryLock(path, error));
+    EXPECT_FALSE(second.TryLock(path));
     moved.Unlock();
-    EXPECT_TRUE(second.TryLock(path, error)) << error;
+    const Status retaken = second.TryLock(path);
+    EXPECT_TRUE(retaken) << retaken.Error();
+    EXPECT_FALSE(second.Busy());
 }
 
 TEST(FileLock, UnopenableLockFileIsAnErrorNotAHang) {
     ScopedTempDir dir;
-    std::string error;
     FileLock lock;
-    EXPECT_FALSE(lock.TryLock(dir.Str("missing-folder/system.lock"), error));
-    EXPECT_NE(error.find("cannot open the lock file"), std::string::npos) << error;
+    const Status refused = lock.TryLock(dir.Str("missing-folder/system.lock"));
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(lock.Busy());  // nobody holds it: the run must not report a busy system
+    EXPECT_NE(refused.Error().find("cannot open the lock file"), std::string::npos)
+        << refused.Error();
 }
 
 TEST(FileLock, LetGoRemovesTheFileAndOnlyTheHoldersOwn) {
     ScopedTempDir dir;
     const std::string path = dir.Str("system.lock");
-    std::string error;
     {
         FileLock held;
-        ASSERT_TRUE(held.TryLock(path, error)) << error;
+        ASSERT_TRUE(held.TryLock(path));
         FileLock refused;
-        EXPECT_FALSE(refused.TryLock(path, error));
+        EXPECT_FALSE(refused.TryLock(path));
         EXPECT_TRUE(std::filesystem::exists(path));  // a refused locker leaves it to the holder
     }
     EXPECT_FALSE(std::filesystem::exists(path));
     FileLock again;  // a lock file a crashed run left behind is taken over
     { std::ofstream(path) << "left by a crashed run"; }
-    ASSERT_TRUE(again.TryLock(path, error)) << error;
+    ASSERT_TRUE(again.TryLock(path));
     again.Unlock();
     EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -78,8 +83,7 @@ TEST(FileLock, NeverTwoHoldersWhileFilesComeAndGo) {
         lockers.emplace_back([&] {
             for (int i = 0; i < 3000; ++i) {
                 FileLock lock;
-                std::string error;
-                if (!lock.TryLock(path, error)) continue;
+                if (!lock.TryLock(path)) continue;
                 if (inside.fetch_add(1) != 0) overlaps.fetch_add(1);
                 taken.fetch_add(1);
                 std::this_thread::yield();

@@ -107,8 +107,8 @@ private:
         // The earlier report stays as it is: a later resume may need it.
         if (!m_out.resumePath.empty() && platform::OutputPlace::Same(report, m_out.resumePath))
             return Fail("--report names the report given to --resume " + report);
-        std::string why;
-        if (!platform::OutputPlace::Usable(report, why)) return Fail("--report: " + why);
+        const Status usable = platform::OutputPlace::Usable(report);
+        if (!usable) return Fail("--report: " + usable.Error());
         return true;
     }
 

@@ -33,10 +33,6 @@ constexpr int kMaxDepth = 8;  // a fleet report nests six deep
 constexpr int kFtpPort = 21;
 constexpr std::size_t kMaxText = 4096;
 
-bool ParseStrict(const std::string& text, Json& out, std::string& error) {
-    return StrictJson::Parse(text, kMaxDepth, "nested deeper than a fleet report", out, error);
-}
-
 const Json* Field(const Json& object, const char* name) {
     const auto it = object.find(name);
     return it == object.end() ? nullptr : &*it;
@@ -204,11 +200,16 @@ bool FleetResume::Read(const std::string& path, Document& out, std::string& erro
 
 bool FleetResume::Parse(const std::string& text, Document& out, std::string& error) {
     out = Document{};
-    Json json;
-    if (text.size() > kMaxBytes || !ParseStrict(text, json, error)) {
-        if (error.empty()) error = "it is larger than any fleet report";
+    if (text.size() > kMaxBytes) {
+        error = "it is larger than any fleet report";
         return false;
     }
+    Result<Json> parsed = StrictJson::Parse(text, kMaxDepth, "nested deeper than a fleet report");
+    if (!parsed) {
+        error = parsed.Error();
+        return false;
+    }
+    Json json = std::move(parsed).Value();
     const Json* kind = json.is_object() ? Field(json, "kind") : nullptr;
     const Json* version = json.is_object() ? Field(json, "schema_version") : nullptr;
     if (kind == nullptr || *kind != "fleet" || version == nullptr || *version != 1) {

@@ -9,11 +9,8 @@ StartupResult JobStartup::Start(RunContext& app, const UpdateJob& job, const std
     app.BuildCatalogue();
     app.Job() = job;
     app.m_logPath = logPath;
-    StartupResult result;
-    if (!app.OutputPlacesUsable(result.message)) {
-        result.state = StartupState::kBadCommandLine;
-        return result;
-    }
+    const Status usable = app.OutputPlacesUsable();
+    if (!usable) return {StartupState::kBadCommandLine, usable.Error()};
     return Open(app);
 }
 

@@ -54,12 +54,10 @@ StartupResult RunContext::Startup(const std::vector<std::string>& args) {
         if (!parsed) return {StartupState::kBadCommandLine, parsed.Error()};
         m_job = std::move(parsed.Value().job);
         m_logPath = std::move(parsed.Value().logPath);
-        if (!OutputPlacesUsable(result.message) ||
-            (m_passwordSource && !m_job.target.address.empty() &&
-             !m_passwordSource(*this, result.message))) {
-            result.state = StartupState::kBadCommandLine;
-            return result;
-        }
+        Status usable = OutputPlacesUsable();
+        if (usable && m_passwordSource && !m_job.target.address.empty())
+            usable = m_passwordSource(*this);
+        if (!usable) return {StartupState::kBadCommandLine, usable.Error()};
         return JobStartup::Open(*this);
     }
     OpenImagePack();
@@ -69,24 +67,18 @@ StartupResult RunContext::Startup(const std::vector<std::string>& args) {
 
 // Checked before the log is opened and the system contacted: a run whose report cannot be
 // written would leave a script without its answer.
-bool RunContext::OutputPlacesUsable(std::string& error) const {
+Status RunContext::OutputPlacesUsable() const {
     const std::string& report = m_job.options.reportPath;
     // The log too is only ever a plain file: -f:/dev/null or a pipe would be replaced by
     // rotation, or block the run at its first record.
-    if (platform::OutputPlace::Special(m_logPath)) {
-        error = "-f: " + m_logPath + " is not a plain file (a folder, a device or a pipe)";
-        return false;
-    }
-    if (report.empty() || report == "-") return true;
-    if (platform::OutputPlace::Same(report, m_logPath)) {
-        error = "--report names the log file " + report;
-        return false;
-    }
-    if (!platform::OutputPlace::Usable(report, error)) {
-        error = "--report: " + error;
-        return false;
-    }
-    return true;
+    if (platform::OutputPlace::Special(m_logPath))
+        return Failure{"-f: " + m_logPath + " is not a plain file (a folder, a device or a pipe)"};
+    if (report.empty() || report == "-") return {};
+    if (platform::OutputPlace::Same(report, m_logPath))
+        return Failure{"--report names the log file " + report};
+    const Status usable = platform::OutputPlace::Usable(report);
+    if (!usable) return Failure{"--report: " + usable.Error()};
+    return {};
 }
 
 void RunContext::BuildCatalogue() {

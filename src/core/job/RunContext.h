@@ -52,7 +52,7 @@ public:
     using LinkFactory = std::function<std::unique_ptr<DeviceLink>(RunContext&, bool secure)>;
     // Finds the password of a command line that gave none with -p: (a file, the environment,
     // a prompt); false with the reason when it cannot. Asked before the log is opened.
-    using PasswordSource = std::function<bool(RunContext&, std::string& error)>;
+    using PasswordSource = std::function<Status(RunContext&)>;
 
     // `sharedCatalogue`: a built model table another context reads too; null: this context
     // builds its own at start-up.
@@ -92,7 +92,7 @@ public:
     std::shared_ptr<const ModelCatalogue> SharedCatalogue() const { return m_catalogue; }
     // Builds this context's own table (start-up does); nothing for a shared one.
     void BuildCatalogue();
-    bool OutputPlacesUsable(std::string& error) const;
+    Status OutputPlacesUsable() const;
 
 private:
     // Declared before the image catalogue, which reads the model table.

@@ -140,8 +140,12 @@ UpdateLog::Attempt UpdateLog::OpenAt(const std::string& path, std::string& why) 
         fs::create_directories(platform::PathFromUtf8(path.substr(0, cut)), ec);
     }
     // A device named as the log (a test's /dev/full) gets no lock file beside it.
-    if (!platform::OutputPlace::Special(path) && !m_lock.TryLock(path + ".lock", why)) {
-        return why.rfind("another run holds", 0) == 0 ? Attempt::kBusy : Attempt::kFailed;
+    if (!platform::OutputPlace::Special(path)) {
+        const Status locked = m_lock.TryLock(path + ".lock");
+        if (!locked) {
+            why = locked.Error();
+            return m_lock.Busy() ? Attempt::kBusy : Attempt::kFailed;
+        }
     }
     // Read only under the lock: another run may be writing its first record.
     if (CheckContents(path, why) != Attempt::kOpened) {

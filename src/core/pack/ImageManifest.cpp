@@ -38,10 +38,6 @@ bool OnlyKeys(const Json& object, std::initializer_list<const char*> keys, std::
     return true;
 }
 
-bool ParseStrict(std::string_view text, Json& out, std::string& error) {
-    return StrictJson::Parse(text, kMaxDepth, "nested deeper than any manifest", out, error);
-}
-
 }  // namespace
 
 bool ImageManifest::IsPlainFileName(std::string_view name) {
@@ -67,12 +63,16 @@ const ManifestImage* ImageManifest::ForFile(const std::string& file) const {
 
 bool ImageManifest::Parse(std::string_view text, std::string& error) {
     *this = ImageManifest();
-    Json doc;
     if (text.size() > kMaxBytes) {
         error = "larger than " + std::to_string(kMaxBytes) + " bytes";
         return false;
     }
-    if (!ParseStrict(text, doc, error)) return false;
+    Result<Json> parsed = StrictJson::Parse(text, kMaxDepth, "nested deeper than any manifest");
+    if (!parsed) {
+        error = parsed.Error();
+        return false;
+    }
+    Json doc = std::move(parsed).Value();
     if (!doc.is_object())
         error = "not a JSON object";
     else if (!OnlyKeys(doc, {"format", "format_version", "name", "sample", "images"}, error)) {

@@ -43,27 +43,25 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 }
 
 #ifdef _WIN32
-bool FileLock::TryLock(const std::string& path, std::string& error) {
+Status FileLock::TryLock(const std::string& path) {
     Unlock();
+    m_busy = false;
     // The file goes when its last handle closes; while that removal is pending, further opens
     // fail, which refuses the newcomer as a held lock would.
     HANDLE handle =
         CreateFileW(PathFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        error = "cannot open the lock file " + path;
-        return false;
-    }
+    if (handle == INVALID_HANDLE_VALUE) return Failure{"cannot open the lock file " + path};
     OVERLAPPED whole{};
     if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
         CloseHandle(handle);
-        error = "another run holds " + path;
-        return false;
+        m_busy = true;
+        return Failure{"another run holds " + path};
     }
     m_handle = handle;
     m_held = true;
-    return true;
+    return {};
 }
 
 void FileLock::Unlock() {
@@ -72,34 +70,33 @@ void FileLock::Unlock() {
     m_held = false;
 }
 #else
-bool FileLock::TryLock(const std::string& path, std::string& error) {
+Status FileLock::TryLock(const std::string& path) {
     Unlock();
+    m_busy = false;
     // A holder removes the file while it still holds the lock, so a locker that got the lock of
     // a removed file only needs to open the path anew; a few rounds end any such race.
     for (int attempt = 0; attempt < 16; ++attempt) {
         const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            error = "cannot open the lock file " + path + ": " + std::strerror(errno);
-            return false;
-        }
+        if (fd < 0)
+            return Failure{"cannot open the lock file " + path + ": " + std::strerror(errno)};
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const bool busy = errno == EWOULDBLOCK;
-            error = busy ? "another run holds " + path
-                         : "cannot lock " + path + ": " + std::strerror(errno);
+            const int failed = errno;
             close(fd);
-            return false;
+            m_busy = failed == EWOULDBLOCK;
+            return Failure{m_busy ? "another run holds " + path
+                                  : "cannot lock " + path + ": " + std::strerror(failed)};
         }
         m_fd = fd;
         if (StillNamed(path)) {
             m_path = path;
             m_held = true;
-            return true;
+            return {};
         }
         close(fd);
         m_fd = -1;
     }
-    error = "another run holds " + path;
-    return false;
+    m_busy = true;
+    return Failure{"another run holds " + path};
 }
 
 bool FileLock::StillNamed(const std::string& path) const {

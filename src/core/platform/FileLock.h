@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/util/Result.h"
+
 namespace quillmarch::platform {
 
 // An exclusive lock on a file, held while the object lives. The operating system lets it go when
@@ -21,9 +23,11 @@ public:
     FileLock& operator=(FileLock&& other) noexcept;
 
     // Creates the lock file if needed (0600, never through a symbolic link) and takes the lock
-    // without waiting. False when another holder has it or the file cannot be opened; `error`
-    // then says which, in words for an operator.
-    bool TryLock(const std::string& path, std::string& error);
+    // without waiting. A failure when another holder has it (Busy() then tells) or the file
+    // cannot be opened, saying which in words for an operator.
+    Status TryLock(const std::string& path);
+    // True when the last TryLock failed because another holder has the lock.
+    bool Busy() const { return m_busy; }
     // Removes the lock file, then lets the lock go.
     void Unlock();
     bool Held() const { return m_held; }
@@ -40,6 +44,7 @@ private:
     std::string m_path;
 #endif
     bool m_held = false;
+    bool m_busy = false;
 };
 
 }  // namespace quillmarch::platform

@@ -38,24 +38,17 @@ bool OutputPlace::Special(const std::string& path) {
     return fs::exists(status) && !fs::is_regular_file(status);
 }
 
-bool OutputPlace::Usable(const std::string& path, std::string& error) {
+Status OutputPlace::Usable(const std::string& path) {
     const fs::path target = PathFromUtf8(path);
     std::error_code failed;
-    if (Special(path)) {
-        error = path + " is not a plain file (a folder, a device or a pipe)";
-        return false;
-    }
+    if (Special(path)) return Failure{path + " is not a plain file (a folder, a device or a pipe)"};
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    if (!fs::is_directory(folder, failed)) {
-        error = "the folder of " + path + " does not exist";
-        return false;
-    }
-    if (!FolderTakesFiles(folder)) {
-        error = "no file can be written in the folder of " + path;
-        return false;
-    }
-    return true;
+    if (!fs::is_directory(folder, failed))
+        return Failure{"the folder of " + path + " does not exist"};
+    if (!FolderTakesFiles(folder))
+        return Failure{"no file can be written in the folder of " + path};
+    return {};
 }
 
 bool OutputPlace::Same(const std::string& first, const std::string& second) {

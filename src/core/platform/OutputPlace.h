@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/util/Result.h"
+
 namespace quillmarch::platform {
 
 // Where the program may write a file it makes (a report): a plain file or nothing yet, in a
@@ -13,8 +15,8 @@ namespace quillmarch::platform {
 // plain file, and opening a pipe with no reader would wait for ever.
 class OutputPlace {
 public:
-    // True when `path` can take the file; otherwise `error` says why, naming the path.
-    static bool Usable(const std::string& path, std::string& error);
+    // Done when `path` can take the file; otherwise a failure saying why, naming the path.
+    static Status Usable(const std::string& path);
     // True when `path` exists and is not a plain file.
     static bool Special(const std::string& path);
     // True when both paths name the same file (existing or not).

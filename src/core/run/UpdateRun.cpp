@@ -359,7 +359,11 @@ bool UpdateRun::RefuseEraseWithUpdate() {
 bool UpdateRun::LockSystem() {
     std::string error = "no private folder for the lock could be made";
     const std::string path = LockPath(error);
-    if (!path.empty() && m_systemLock.TryLock(path, error)) return true;
+    if (!path.empty()) {
+        const Status locked = m_systemLock.TryLock(path);
+        if (locked) return true;
+        error = locked.Error();
+    }
     const std::string text = "Another run is updating the system " + m_app.Job().target.address +
                              ", or its lock cannot be taken (" + error +
                              "). Nothing was sent to the system.";

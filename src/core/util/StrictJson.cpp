@@ -7,8 +7,8 @@
 
 namespace quillmarch {
 
-bool StrictJson::Parse(std::string_view text, int maxDepth, const std::string& tooDeep,
-                       nlohmann::json& out, std::string& error) {
+Result<nlohmann::json> StrictJson::Parse(std::string_view text, int maxDepth,
+                                         const std::string& tooDeep) {
     using Json = nlohmann::json;
     std::vector<std::set<std::string>> keys;
     bool duplicate = false;
@@ -22,15 +22,11 @@ bool StrictJson::Parse(std::string_view text, int maxDepth, const std::string& t
             duplicate = true;
         return !deep;
     };
-    out = Json::parse(text.begin(), text.end(), callback, false);
-    error.clear();
-    if (deep)
-        error = tooDeep;
-    else if (duplicate)
-        error = "a field is given twice";
-    else if (out.is_discarded())
-        error = "not valid JSON";
-    return error.empty();
+    Json out = Json::parse(text.begin(), text.end(), callback, false);
+    if (deep) return Failure{tooDeep};
+    if (duplicate) return Failure{"a field is given twice"};
+    if (out.is_discarded()) return Failure{"not valid JSON"};
+    return out;
 }
 
 }  // namespace quillmarch

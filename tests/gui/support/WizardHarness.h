@@ -141,7 +141,7 @@ inline std::unique_ptr<WizardSheet> OnConnectionPage(SWizardApp& f, const std::s
 }
 
 // The connection page's status line.
-inline QString Status(const WizardSheet& sheet) {
+inline QString StatusLine(const WizardSheet& sheet) {
     return Find<QLabel>(sheet.ActivePage(), "labelStatus")->text();
 }
 
