@@ -353,7 +353,8 @@ private slots:
         SimulatorProcess sim(options);
         QVERIFY2(sim.Started(), sim.StartError().c_str());
         SWizardApp f;
-        QVERIFY(SystemConnector(f.app).ConnectToSystem(sim.Address(), sim.Password()));
+        f.app.Job().target.Aim(sim.Address(), sim.Password());
+        QVERIFY(SystemConnector(f.app).Connect());
         auto sheet = StartSheet(f);
         OpenPage(*sheet, 10);
         {
@@ -378,7 +379,8 @@ private slots:
         SimulatorProcess sim;
         QVERIFY2(sim.Started(), sim.StartError().c_str());
         SWizardApp f;
-        QVERIFY(SystemConnector(f.app).ConnectToSystem(sim.Address(), sim.Password()));
+        f.app.Job().target.Aim(sim.Address(), sim.Password());
+        QVERIFY(SystemConnector(f.app).Connect());
         auto sheet = StartSheet(f);
         OpenPage(*sheet, 10);
         MessageBoxAnswerer answerer(QMessageBox::Cancel);

@@ -75,7 +75,8 @@ public:
 
     // Logs on and identifies, then forgets what that exchange left in the journal.
     bool ConnectAndForget() {
-        const bool connected = SystemConnector(app).ConnectToSystem(kAddress, kPassword);
+        app.Job().target.Aim(kAddress, kPassword);
+        const bool connected = SystemConnector(app).Connect();
         system.commands.clear();
         system.downloads.clear();
         system.logons = 0;

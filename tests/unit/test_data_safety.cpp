@@ -364,7 +364,8 @@ TEST_F(BoundedReadTest, AHugeModelFileLeavesTheSystemUnidentified) {
     m_app->m_link->Disconnect();
     m_system.modelText = "";
     m_system.files["model.dat"] = std::string(1 << 20, ' ') + "KDV 18 9.0";
-    EXPECT_FALSE(SystemConnector(*m_app).ConnectToSystem("127.0.0.1", "secret"));
+    m_app->Job().target.Aim("127.0.0.1", "secret");
+    EXPECT_FALSE(SystemConnector(*m_app).Connect());
     EXPECT_EQ(m_app->Job().target.systemType, ModelCatalogue::kUnknown);
     EXPECT_TRUE(Logged("FTP: File too large - model.dat (more than 4096 bytes)"));
 }

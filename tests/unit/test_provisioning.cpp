@@ -14,9 +14,8 @@ class ProvisioningTest : public FakeAppFixture {
 protected:
     // Wired as the run wires it: the context's link, logged on again through the connector.
     ProvisioningWriter Writer() {
-        return ProvisioningWriter(m_app->Job(), m_app->m_link.get(), [this] {
-            return SystemConnector(*m_app).ConnectToSystem("", "");
-        });
+        return ProvisioningWriter(m_app->Job(), m_app->m_link.get(),
+                                  [this] { return SystemConnector(*m_app).Connect(); });
     }
     std::string Collect() {
         m_app->Job().tasks.changeSettings = true;

@@ -30,7 +30,9 @@ TEST_P(IdentifyTest, FlagReplyThenModelDat) {
     bench.system.flagOverride = c.flagReply;
     if (c.modelDat) bench.system.files["model.dat"] = *c.modelDat;
 
-    EXPECT_TRUE(SystemConnector(bench.app).ConnectToSystem("10.0.0.5", "secret"));
+    bench.app.Job().target.Aim("10.0.0.5", "secret");
+
+    EXPECT_TRUE(SystemConnector(bench.app).Connect());
     EXPECT_EQ(bench.app.Job().target.systemType, c.expectedType);
     EXPECT_TRUE(bench.Link().IsLoggedOn());
     EXPECT_EQ(bench.system.downloads == std::vector<std::string>{"model.dat"}, c.modelDatRead);
@@ -57,7 +59,9 @@ TEST(SystemConnector, MissingModelDatDisconnectsWaitsAndFails) {
     DeviceTestBench bench;
     bench.system.flagOverride = "NORMAL";
 
-    EXPECT_FALSE(SystemConnector(bench.app).ConnectToSystem("10.0.0.5", "secret"));
+    bench.app.Job().target.Aim("10.0.0.5", "secret");
+
+    EXPECT_FALSE(SystemConnector(bench.app).Connect());
     EXPECT_FALSE(bench.Link().IsLoggedOn());
     EXPECT_FALSE(bench.system.connected);
     EXPECT_EQ(bench.app.Job().target.systemType, 14);
@@ -68,19 +72,21 @@ TEST(SystemConnector, FailedLogonReportsFalseWithoutIdentifying) {
     DeviceTestBench bench;
     bench.system.logonCodes = {301};
 
-    EXPECT_FALSE(SystemConnector(bench.app).ConnectToSystem("10.0.0.5", "wrong"));
+    bench.app.Job().target.Aim("10.0.0.5", "wrong");
+
+    EXPECT_FALSE(SystemConnector(bench.app).Connect());
     EXPECT_FALSE(bench.Link().IsLoggedOn());
     EXPECT_TRUE(bench.system.commands.empty());
     EXPECT_EQ(bench.Link().GetLastErrorText(), "Wrong password");
     EXPECT_TRUE(bench.clock.waits.empty());
 }
 
-TEST(SystemConnector, EmptyAddressReconnectsWithStoredValues) {
+TEST(SystemConnector, ConnectsWithTheJobsAddressAndPasswordAndLeavesThem) {
     DeviceTestBench bench;
     bench.app.Job().target.address = "10.0.0.7";
     bench.app.Job().target.password = "pw";
 
-    EXPECT_TRUE(SystemConnector(bench.app).ConnectToSystem("", ""));
+    EXPECT_TRUE(SystemConnector(bench.app).Connect());
     EXPECT_EQ(bench.Link().m_givenHost, "10.0.0.7");
     EXPECT_EQ(bench.Link().m_givenUser, "admin");
     EXPECT_EQ(bench.Link().m_givenPassword, "pw");
@@ -92,7 +98,9 @@ TEST(SystemConnector, NewAddressReplacesAnEmptyPasswordToo) {
     DeviceTestBench bench;
     bench.app.Job().target.password = "old";
 
-    EXPECT_TRUE(SystemConnector(bench.app).ConnectToSystem("10.0.0.8", ""));
+    bench.app.Job().target.Aim("10.0.0.8", "");
+
+    EXPECT_TRUE(SystemConnector(bench.app).Connect());
     EXPECT_EQ(bench.app.Job().target.password, "");
     EXPECT_EQ(bench.Link().m_givenPassword, " ");
 }
@@ -101,7 +109,9 @@ TEST(SystemConnector, AlreadyLoggedOnStoresButDoesNotLogOnAgain) {
     DeviceTestBench bench;
     ASSERT_TRUE(bench.ConnectAndForget());
 
-    EXPECT_TRUE(SystemConnector(bench.app).ConnectToSystem("10.0.0.9", "other"));
+    bench.app.Job().target.Aim("10.0.0.9", "other");
+
+    EXPECT_TRUE(SystemConnector(bench.app).Connect());
     EXPECT_EQ(bench.system.logons, 0);
     EXPECT_TRUE(bench.system.commands.empty());
     EXPECT_EQ(bench.app.Job().target.address, "10.0.0.9");
@@ -118,14 +128,16 @@ TEST(SystemConnector, ModelKeptForSameSystemForgottenForAnother) {
     bench.system.flagOverride = "BOOTUI";
     bench.system.files["model.dat"] = "kdv 14";
 
-    EXPECT_TRUE(SystemConnector(bench.app).ConnectToSystem("", ""));
+    EXPECT_TRUE(SystemConnector(bench.app).Connect());
     EXPECT_EQ(bench.app.Job().target.systemType, 9);
-    EXPECT_TRUE(SystemConnector(bench.app).ConnectToSystem("10.0.0.5", "secret"));
+    bench.app.Job().target.Aim("10.0.0.5", "secret");
+    EXPECT_TRUE(SystemConnector(bench.app).Connect());
     EXPECT_EQ(bench.app.Job().target.systemType, 9);
     EXPECT_TRUE(bench.system.downloads.empty());
 
     bench.Link().Disconnect();
-    EXPECT_TRUE(SystemConnector(bench.app).ConnectToSystem("10.0.0.6", "secret"));
+    bench.app.Job().target.Aim("10.0.0.6", "secret");
+    EXPECT_TRUE(SystemConnector(bench.app).Connect());
     EXPECT_EQ(bench.app.Job().target.systemType, 5);
     EXPECT_EQ(bench.system.downloads, std::vector<std::string>{"model.dat"});
 }
@@ -133,7 +145,8 @@ TEST(SystemConnector, ModelKeptForSameSystemForgottenForAnother) {
 TEST(SystemConnector, NoLinkIsAFailureNotACrash) {
     DeviceTestBench bench;
     bench.app.m_link.reset();
-    EXPECT_FALSE(SystemConnector(bench.app).ConnectToSystem("10.0.0.5", "secret"));
+    bench.app.Job().target.Aim("10.0.0.5", "secret");
+    EXPECT_FALSE(SystemConnector(bench.app).Connect());
 }
 
 }  // namespace

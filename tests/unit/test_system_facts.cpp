@@ -39,7 +39,8 @@ TEST_F(SystemFactsTest, TheTableStopsReadingOnceItsBoundIsSpent) {
 TEST_F(SystemFactsTest, EachFactIsShownAsTheSystemSentIt) {
     m_system.files["sysname.dat"] = "  Room 4-B\r\n";
     m_system.files["systemsoftwareversion.dat"] = "9.0.6.2-103 05-September-2011";
-    ASSERT_TRUE(SystemConnector(*m_app).ConnectToSystem("127.0.0.1", "secret"));
+    m_app->Job().target.Aim("127.0.0.1", "secret");
+    ASSERT_TRUE(SystemConnector(*m_app).Connect());
     const auto rows = SystemFactsReader::Table(*m_app, SystemFactsReader::Read(*m_app));
     ASSERT_EQ(rows.size(), 9u);
     EXPECT_EQ(rows.front().second, "Room 4-B");

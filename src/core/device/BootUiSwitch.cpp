@@ -54,7 +54,7 @@ bool BootUiSwitch::SwitchWithImage() {
     // The mode below comes from the last logon's FLAG query; on a link that is not logged on
     // it would be stale and could report update mode for a system never asked.
     DeviceLink* link = m_app.m_link.get();
-    if (!link || (!link->IsLoggedOn() && !SystemConnector(m_app).ConnectToSystem("", ""))) {
+    if (!link || (!link->IsLoggedOn() && !SystemConnector(m_app).Connect())) {
         LogFailure(229, "System not in update mode");
         return false;
     }
@@ -63,7 +63,7 @@ bool BootUiSwitch::SwitchWithImage() {
         return false;
     }
     // A refused file (too large) can end the session; the switch needs one.
-    if (!link->IsLoggedOn() && !SystemConnector(m_app).ConnectToSystem("", "")) {
+    if (!link->IsLoggedOn() && !SystemConnector(m_app).Connect()) {
         LogFailure(229, "System not in update mode");
         return false;
     }
@@ -117,13 +117,10 @@ bool BootUiSwitch::RestartAndReconnect() {
 }
 
 bool BootUiSwitch::WaitAndReconnect(RestartWatch& watch) {
-    const std::string address = m_app.Job().target.address;
-    const std::string password = m_app.Job().target.password;
     for (int attempt = 1;; ++attempt) {
         const int nextPercent = PauseBeforeAttempt(watch, attempt == 1);
         Log(227, "Trying to connect to system");
-        if (watch.Timed(
-                [&] { return SystemConnector(m_app).ConnectToSystem(address, password); })) {
+        if (watch.Timed([&] { return SystemConnector(m_app).Connect(); })) {
             watch.LogWaited("the restart into update mode");
             return true;
         }

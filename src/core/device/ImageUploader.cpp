@@ -81,8 +81,7 @@ bool ImageUploader::PutImageToSystem(const std::uint8_t* data, std::size_t size,
         LogFailure(FailureCode::kUploadFailed, 237, "Put Image Failure");
         return false;
     }
-    if ((!m_app.m_link || !m_app.m_link->IsLoggedOn()) &&
-        !SystemConnector(m_app).ConnectToSystem("", "")) {
+    if ((!m_app.m_link || !m_app.m_link->IsLoggedOn()) && !SystemConnector(m_app).Connect()) {
         return false;
     }
     DeviceLink& link = *m_app.m_link;

@@ -11,15 +11,7 @@
 
 namespace quillmarch {
 
-bool SystemConnector::ConnectToSystem(const std::string& address, const std::string& password) {
-    if (!address.empty()) {
-        // A model found for another address must not carry over: a system whose FLAG reply
-        // names no model would otherwise be sent the previous system's image.
-        if (address != m_app.Job().target.address)
-            m_app.Job().target.systemType = ModelCatalogue::kUnknown;
-        m_app.Job().target.address = address;
-        m_app.Job().target.password = password;
-    }
+bool SystemConnector::Connect() {
     DeviceLink* link = m_app.m_link.get();
     if (!link) return false;
     if (link->IsLoggedOn()) return true;

@@ -13,9 +13,10 @@ class RunContext;
 class SystemConnector {
 public:
     explicit SystemConnector(RunContext& app) : m_app(app) {}
-    // An empty address reconnects with the stored address and password. True when the link is
+    // Logs on to the job's system with the job's password; the composition root (command line,
+    // wizard, fleet) put them there, and nothing here writes them back. True when the link is
     // logged on at the end.
-    [[nodiscard]] bool ConnectToSystem(const std::string& address, const std::string& password);
+    [[nodiscard]] bool Connect();
 
 private:
     // Folds a lower-cased text into the job's system type.

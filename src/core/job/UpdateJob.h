@@ -22,6 +22,15 @@ struct UpdateJob {
         int systemType = ModelCatalogue::kUnknown;
         std::string softwareBefore;  // the version text the system reported when the run began
         bool passiveMode = false;    // passive FTP transfers
+
+        // Points the job at a system the operator named. A model found for another address
+        // must not carry over: a system whose FLAG reply names no model would otherwise be sent
+        // the previous system's image.
+        void Aim(const std::string& newAddress, const std::string& newPassword) {
+            if (newAddress != address) systemType = ModelCatalogue::kUnknown;
+            address = newAddress;
+            password = newPassword;
+        }
     };
 
     // What the run does to the system.

@@ -109,7 +109,7 @@ void CallGuard::Refuse(const std::string& text) {
 bool CallGuard::Reconnect() {
     if (!m_app.m_link) return false;
     m_app.m_link->Disconnect();
-    if (SystemConnector(m_app).ConnectToSystem("", "")) return true;
+    if (SystemConnector(m_app).Connect()) return true;
     m_app.WriteFailure(FailureCode::kConnectFailed,
                        m_app.LoadUiString(10, "Could not connect to system"));
     return false;

@@ -34,7 +34,7 @@ bool NormalModeReturn::Reconnect() {
     if (!link) return false;
     const auto started = m_app.Clock().Now();
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        if (link->IsLoggedOn() || SystemConnector(m_app).ConnectToSystem("", "")) return true;
+        if (link->IsLoggedOn() || SystemConnector(m_app).Connect()) return true;
         if (attempt == kAttempts || m_app.Clock().Now() - started >= kLimit) break;
         m_app.Clock().Wait(kPause);
     }

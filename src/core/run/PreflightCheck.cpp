@@ -40,8 +40,7 @@ std::string Joined(const std::vector<std::string>& items) {
 int PreflightCheck::Run(RunReport* report, std::FILE* out) {
     m_app.WriteLog("Check: the system is looked at, nothing is sent that changes it", 0);
     Rows rows;
-    if (!m_app.m_link || !SystemConnector(m_app).ConnectToSystem(m_app.Job().target.address,
-                                                                 m_app.Job().target.password))
+    if (!m_app.m_link || !SystemConnector(m_app).Connect())
         return End(ConnectFailure(report, rows), "", rows, out);
     const SystemFacts facts = SystemFactsReader::Read(m_app);
     if (report) report->OnSystemFacts(false, facts);

@@ -126,7 +126,7 @@ bool RetainBackup::WriteRetainRecord() {
     list(m_app.Job().retain.sampleSites, 243, " Tessary Sample Sites");
     list(m_app.Job().retain.callDetail, 245, " Call detail report");
     const bool provisioned = ProvisioningWriter(m_app.Job(), m_app.m_link.get(), [this] {
-                                 return SystemConnector(m_app).ConnectToSystem("", "");
+                                 return SystemConnector(m_app).Connect();
                              }).WriteProvisioning();
     if (!provisioned) {
         m_app.WriteFailure(FailureCode::kSettingsRefused, kProvisioningRefused);
@@ -352,7 +352,7 @@ bool RetainBackup::RestoreOne(const std::string& name) {
     if (!link) return false;
     for (int attempt = 1; attempt <= kRestoreAttempts; ++attempt) {
         if (attempt > 1) m_app.Clock().Wait(kRestorePause);
-        if (!link->IsLoggedOn() && !SystemConnector(m_app).ConnectToSystem("", "")) continue;
+        if (!link->IsLoggedOn() && !SystemConnector(m_app).Connect()) continue;
         if (link->SendFile(m_dir + name, name)) return true;
         m_app.WriteLog("Restore of " + text::ForLog(name) + " failed (try " +
                            std::to_string(attempt) + " of " + std::to_string(kRestoreAttempts) +
@@ -360,7 +360,7 @@ bool RetainBackup::RestoreOne(const std::string& name) {
                        0);
         link->Disconnect();  // the next try starts on a session of its own
     }
-    const bool removed = (link->IsLoggedOn() || SystemConnector(m_app).ConnectToSystem("", "")) &&
+    const bool removed = (link->IsLoggedOn() || SystemConnector(m_app).Connect()) &&
                          link->SendCommand("DELE " + name, nullptr, 1) / 100 == 2;
     m_app.WriteLog(removed
                        ? "Removed the cut-off copy of " + text::ForLog(name) + " from the system"

@@ -39,7 +39,7 @@ constexpr std::size_t kShownBytes = 200;
 std::optional<std::string> ReadFile(RunContext& app, const char* name) {
     DeviceLink* link = app.m_link.get();
     if (!link) return std::nullopt;
-    if (!link->IsLoggedOn() && !SystemConnector(app).ConnectToSystem("", "")) return std::nullopt;
+    if (!link->IsLoggedOn() && !SystemConnector(app).Connect()) return std::nullopt;
     std::string text;
     if (link->DownloadToString(name, text, filelimit::kValueFileBytes)) return text;
     const bool missing = link->GetLastReply().rfind("550", 0) == 0;

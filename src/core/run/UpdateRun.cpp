@@ -84,8 +84,7 @@ bool UpdateRun::RunUpdate(std::int64_t parentWindow) {
     const RunInterrupt& interrupt = m_app.Interrupt();
     if (interrupt.ShouldStop()) return Finish(false);
     // Without a link (start-up could not make one) there is nothing to connect with.
-    if (!m_app.m_link || !SystemConnector(m_app).ConnectToSystem(m_app.Job().target.address,
-                                                                 m_app.Job().target.password)) {
+    if (!m_app.m_link || !SystemConnector(m_app).Connect()) {
         m_app.WriteFailure(FailureCode::kConnectFailed,
                            m_app.LoadUiString(10, "Could not connect to system"));
         m_app.ReportConnectFailure();
@@ -159,8 +158,7 @@ void UpdateRun::NotifyUpdate() {
 
 void UpdateRun::UpdateSoftware(bool& result) {
     NotifyUpdate();
-    if (!m_app.m_link->IsLoggedOn() && !SystemConnector(m_app).ConnectToSystem("", ""))
-        result = false;
+    if (!m_app.m_link->IsLoggedOn() && !SystemConnector(m_app).Connect()) result = false;
     if (result && !RetainBackup(m_app).WriteRetainRecord()) result = false;
     if (!m_app.Job().tasks.isdnUpdate && (!result || !SwitchToUpdateMode())) result = false;
     if (!result) return;
@@ -279,8 +277,7 @@ bool UpdateRun::RunTask(int nameId, const char* fallback, const std::function<vo
 }
 
 bool UpdateRun::LoggedOn() {
-    return m_app.m_link &&
-           (m_app.m_link->IsLoggedOn() || SystemConnector(m_app).ConnectToSystem("", ""));
+    return m_app.m_link && (m_app.m_link->IsLoggedOn() || SystemConnector(m_app).Connect());
 }
 
 void UpdateRun::EraseFlash(bool& result) {
@@ -412,7 +409,7 @@ bool UpdateRun::ReturnToNormalMode() {
 
 bool UpdateRun::Restart() {
     const bool provisioned = ProvisioningWriter(m_app.Job(), m_app.m_link.get(), [this] {
-                                 return SystemConnector(m_app).ConnectToSystem("", "");
+                                 return SystemConnector(m_app).Connect();
                              }).WriteProvisioning();
     // A settings file that did not arrive is never applied: the chain of files stops at it,
     // and the restart only brings the system back with the settings it had.

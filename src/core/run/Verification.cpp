@@ -96,7 +96,7 @@ Verification::State Verification::LookAt(bool fixedWaitPassed) {
     if (!link) return State::kNoLogon;
     link->Disconnect();
     m_app.Job().target.systemType = ModelCatalogue::kUnknown;  // identified anew
-    if (!SystemConnector(m_app).ConnectToSystem("", "")) {
+    if (!SystemConnector(m_app).Connect()) {
         m_logonError = link->GetLastErrorText();
         if (m_logonError.empty()) m_logonError = "the system did not say which model it is";
         return State::kWaiting;

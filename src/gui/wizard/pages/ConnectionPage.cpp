@@ -170,7 +170,8 @@ int ConnectionPage::ValidateNext() {
 
 void ConnectionPage::Connect(RunContext& app, const std::string& address,
                              const std::string& password, SConnectResult& result) {
-    result.connected = SystemConnector(app).ConnectToSystem(address, password);
+    app.Job().target.Aim(address, password);
+    result.connected = SystemConnector(app).Connect();
     if (!result.connected) {
         if (app.m_link) result.lastError = app.m_link->GetLastErrorText();
         return;
