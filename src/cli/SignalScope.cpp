@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "core/run/RunInterrupt.h"
+#include "core/util/RunInterrupt.h"
 
 #ifdef _WIN32
 #include <windows.h>

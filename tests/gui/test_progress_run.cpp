@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "core/progress/ProgressProtocol.h"
-#include "core/run/RunInterrupt.h"
 #include "core/ui/MessageBoxRouter.h"
+#include "core/util/RunInterrupt.h"
 #include "gui/progress/GuiPlatformProbe.h"
 #include "gui/progress/GuiRun.h"
 #include "gui/progress/GuiThreadCall.h"

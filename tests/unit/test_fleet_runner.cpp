@@ -21,7 +21,7 @@
 #include "cli/fleet/FleetRunner.h"
 #include "cli/fleet/FleetView.h"
 #include "cli/fleet/IFleetSystemRun.h"
-#include "core/run/RunInterrupt.h"
+#include "core/util/RunInterrupt.h"
 
 namespace quillmarch::fleet {
 

@@ -135,7 +135,7 @@ TEST_P(LinkTest, InMemoryDownloadCollectsTheTextAndPostsByteCounts) {
     SimulatorProcess sim(AdapterSimOptions(GetParam()));
     ASSERT_TRUE(sim.Started()) << sim.StartError();
     ASSERT_TRUE(Logon(sim));
-    m_link->SetNotifyWindow(m_window);
+    m_link->SetByteCounter([window = m_window](std::int64_t bytes) { window->Bytes(bytes); });
     std::string text;
     ASSERT_TRUE(m_link->DownloadToString("gateway.dat", text));
     EXPECT_EQ(text, "  10.0.0.1  \n");
@@ -155,7 +155,7 @@ TEST_P(LinkTest, UploadBufferSendsTheBytesAndReportsTheSendBufferItSet) {
     SimulatorProcess sim(AdapterSimOptions(GetParam()));
     ASSERT_TRUE(sim.Started()) << sim.StartError();
     ASSERT_TRUE(Logon(sim));
-    m_link->SetNotifyWindow(m_window);
+    m_link->SetByteCounter([window = m_window](std::int64_t bytes) { window->Bytes(bytes); });
     const std::string image = PatternBytes(3000000, 7);
     ASSERT_TRUE(m_link->UploadBuffer(
         "upload-test.bin", reinterpret_cast<const std::uint8_t*>(image.data()), image.size(), 60));

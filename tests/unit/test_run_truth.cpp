@@ -10,8 +10,8 @@
 #include "core/link/FtpSession.h"
 #include "core/link/LogonReason.h"
 #include "core/link/PeerAddress.h"
-#include "core/run/RunInterrupt.h"
 #include "core/run/UpdateRun.h"
+#include "core/util/RunInterrupt.h"
 #include "support/FakeAppFixture.h"
 
 namespace quillmarch {

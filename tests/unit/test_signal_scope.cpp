@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "cli/SignalScope.h"
-#include "core/run/RunInterrupt.h"
+#include "core/util/RunInterrupt.h"
 
 namespace quillmarch {
 namespace {

@@ -22,7 +22,7 @@
 #include "cli/fleet/FleetView.h"
 #include "core/catalogue/SharedImages.h"
 #include "core/platform/Platform.h"
-#include "core/run/RunInterrupt.h"
+#include "core/util/RunInterrupt.h"
 #include "core/util/TextUtil.h"
 
 namespace quillmarch::fleet {

@@ -9,7 +9,7 @@
 #include "cli/fleet/FleetClock.h"
 #include "cli/fleet/FleetReport.h"
 #include "cli/fleet/FleetView.h"
-#include "core/run/RunInterrupt.h"
+#include "core/util/RunInterrupt.h"
 
 namespace quillmarch::fleet {
 

@@ -85,7 +85,8 @@ bool ImageUploader::PutImageToSystem(const std::uint8_t* data, std::size_t size,
         return false;
     }
     DeviceLink& link = *m_app.m_link;
-    if (m_app.m_progressWnd) link.SetNotifyWindow(m_app.m_progressWnd);
+    if (std::shared_ptr<IProgressWindow> window = m_app.m_progressWnd)
+        link.SetByteCounter([window](std::int64_t bytesSoFar) { window->Bytes(bytesSoFar); });
     AnnounceImage(link, remoteName, size);
     m_app.Clock().Wait(std::chrono::seconds(5));
     const bool uploaded =

@@ -22,10 +22,10 @@
 #include "core/progress/IProgressWindowFactory.h"
 #include "core/run/FailureCode.h"
 #include "core/run/IRunObserver.h"
-#include "core/run/RunInterrupt.h"
 #include "core/run/SystemEndMode.h"
 #include "core/ui/IMessageBox.h"
 #include "core/util/IClock.h"
+#include "core/util/RunInterrupt.h"
 
 namespace quillmarch {
 
@@ -133,7 +133,7 @@ public:
     // Quiet run: logs "MessageBox(text)" and answers OK; otherwise shows the box.
     int ShowMessage(const std::string& text, const std::string& caption, unsigned style);
     void WriteLog(const std::string& text, int level = 0) override;
-    std::string WorkFolderHint() const override { return m_helpFilePath; }
+    std::string WorkFolderHint() const override;
     // The system's web server, reached as this run's job names the system, through its link.
     SystemWebClient WebClient();
     // A record that tells why the run fails: logged as any other, and handed to the observer

@@ -6,6 +6,7 @@
 #include "core/job/RunContext.h"
 #include "core/link/FtpSession.h"
 #include "core/link/LinkFactory.h"
+#include "core/ui/HelpFile.h"
 
 namespace quillmarch {
 
@@ -28,6 +29,13 @@ bool RunContext::CreateLink(bool secure) {
     }
     m_job.options.provision.clear();
     return true;
+}
+
+// An installed help page's folder is never written: the link then uses the user's private
+// data folder. Any other help path names a folder of the caller's own (an embedding program,
+// a test).
+std::string RunContext::WorkFolderHint() const {
+    return HelpFile::IsInstalledPage(m_helpFilePath) ? std::string() : m_helpFilePath;
 }
 
 SystemWebClient RunContext::WebClient() {

@@ -16,8 +16,6 @@
 #include "core/link/LogonReason.h"
 #include "core/platform/LocalFileWriter.h"
 #include "core/platform/Platform.h"
-#include "core/progress/IProgressWindow.h"
-#include "core/ui/HelpFile.h"
 #include "core/util/AddressNames.h"
 #include "core/util/TextUtil.h"
 
@@ -41,8 +39,8 @@ void DeviceLink::Disconnect() {
     m_loggedOn = false;
 }
 
-void DeviceLink::SetNotifyWindow(std::shared_ptr<IProgressWindow> window) {
-    if (window) m_notifyWnd = std::move(window);
+void DeviceLink::SetByteCounter(ByteCounter counter) {
+    if (counter) m_byteCounter = std::move(counter);
 }
 
 bool DeviceLink::LogonToSystem(const std::string& address, const std::string& user,
@@ -203,12 +201,11 @@ bool DeviceLink::SendFile(const std::string& localPath, const std::string& remot
     return code == 0;
 }
 
-// Copies of a system's files go into the user's private data folder. A help path that names
-// a folder of the caller's own (an embedding program, a test) puts them there instead; an
-// installed help page's folder is never written.
+// Copies of a system's files go into the user's private data folder, or beside the file the
+// host names (a folder of an embedding program's or a test's own).
 std::string DeviceLink::WorkBase() const {
     const std::string help = m_linkHost.WorkFolderHint();
-    if (help.empty() || HelpFile::IsInstalledPage(help)) return platform::UserDataDirectory();
+    if (help.empty()) return platform::UserDataDirectory();
     const auto cut = help.find_last_of("\\/");
     return cut == std::string::npos ? std::string(".") : help.substr(0, cut);
 }
@@ -330,7 +327,7 @@ void DeviceLink::OnProtocolTrail(int direction, const std::string& message) {
 }
 
 void DeviceLink::OnTransferData(std::int64_t bytesSoFar, const char* chunk, std::size_t length) {
-    if (m_notifyWnd) m_notifyWnd->Bytes(bytesSoFar);
+    if (m_byteCounter) m_byteCounter(bytesSoFar);
     // Only in-memory downloads and local copies take the bytes; images pass through untouched.
     if (!chunk || m_sinkState != SinkState::kFine) return;
     if (m_sink) {

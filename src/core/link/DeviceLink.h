@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/link/ILocalFileWriter.h"
 #include "core/link/TransferLimits.h"
+#include "core/platform/ILocalFileWriter.h"
 
 namespace quillmarch {
 
 class ILinkHost;
-class IProgressWindow;
 
 // The device link: one file-transfer session with one system. The twenty primitives are the
 // FTP component's operations; everything the program needs is built on them here.
@@ -61,8 +61,9 @@ public:
     std::string GetLastErrorText() const { return m_lastError; }
     // The last error is the system turning the password down (whatever words it is shown in).
     [[nodiscard]] bool LogonRefused() const { return m_logonRefused; }
-    // The window transfers report their byte counts to; a null window keeps the earlier one.
-    void SetNotifyWindow(std::shared_ptr<IProgressWindow> window);
+    // Where transfers report their byte counts so far; an empty one keeps the earlier one.
+    using ByteCounter = std::function<void(std::int64_t bytesSoFar)>;
+    void SetByteCounter(ByteCounter counter);
 
     // --- operations ---------------------------------------------------------------------------
     [[nodiscard]] bool LogonToSystem(const std::string& address, const std::string& user,
@@ -127,7 +128,7 @@ protected:
     std::vector<std::string> m_filter;
     std::vector<std::string> m_listingNames;
     std::string m_workDir;
-    std::shared_ptr<IProgressWindow> m_notifyWnd;
+    ByteCounter m_byteCounter;
     bool m_loggedOn = false;
     bool m_logonRefused = false;
     // True while an in-memory download collects its text.

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/link/ILocalFileWriter.h"
+#include "core/platform/ILocalFileWriter.h"
 
 namespace quillmarch::platform {
 

@@ -5,7 +5,7 @@
 
 #include "core/device/SystemConnector.h"
 #include "core/job/RunContext.h"
-#include "core/run/RunInterrupt.h"
+#include "core/util/RunInterrupt.h"
 
 namespace quillmarch {
 

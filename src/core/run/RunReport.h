@@ -11,9 +11,9 @@
 
 #include "core/run/FailureCode.h"
 #include "core/run/IRunObserver.h"
-#include "core/run/RunInterrupt.h"
 #include "core/run/SystemEndMode.h"
 #include "core/run/SystemFactsReader.h"
+#include "core/util/RunInterrupt.h"
 
 namespace quillmarch {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/platform/FileLock.h"
-#include "core/run/RunInterrupt.h"
+#include "core/util/RunInterrupt.h"
 
 namespace quillmarch {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/run/RunInterrupt.h"
+#include "core/util/RunInterrupt.h"
 #include "core/util/TextUtil.h"
 
 namespace quillmarch {

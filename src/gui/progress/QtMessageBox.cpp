@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "core/run/RunInterrupt.h"
 #include "core/ui/ConsoleMessageBox.h"
+#include "core/util/RunInterrupt.h"
 #include "gui/progress/DisplayLoss.h"
 #include "gui/progress/GuiThreadCall.h"
 

@@ -12,8 +12,8 @@
 
 #include "core/job/RunContext.h"
 #include "core/prefs/SettingsStore.h"
-#include "core/run/RunInterrupt.h"
 #include "core/ui/MessageBoxRouter.h"
+#include "core/util/RunInterrupt.h"
 #include "gui/app/GuiResources.h"
 #include "gui/app/QtSettingsBackend.h"
 #include "gui/app/WelcomeDialog.h"

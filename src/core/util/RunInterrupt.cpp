@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Quillmarch developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/run/RunInterrupt.h"
+#include "core/util/RunInterrupt.h"
 
 namespace quillmarch {
 
