@@ -11,26 +11,35 @@
 namespace quillmarch {
 
 Status RunPassword::Resolve(RunContext& app) {
-    std::string error;
-    if (Take(app.Job(), error)) return {};
-    return Failure{error};
+    UpdateJob& job = app.Job();
+    const Result<std::optional<std::string>> found = Find(job);
+    if (!found) return Failure{found.Error()};
+    if (found.Value()) job.target.password = *found.Value();
+    return {};
 }
 
-bool RunPassword::Take(UpdateJob& job, std::string& error) {
+// The password from the file, the environment or the operator; none when the command line gave
+// it or there is no one to ask.
+Result<std::optional<std::string>> RunPassword::Find(const UpdateJob& job) {
     const std::string& file = job.options.passwordFile;
     if (job.options.passwordOnCommandLine) {
-        if (file.empty()) return true;
-        error = "-p: and --password-file both give a password; give it one way";
-        return false;
+        if (file.empty()) return std::optional<std::string>();
+        return Failure{"-p: and --password-file both give a password; give it one way"};
     }
     using fleet::PasswordSource;
-    if (!file.empty()) return PasswordSource::ReadFile(file, job.target.password, error);
-    if (std::getenv(PasswordSource::kEnvironmentVariable) != nullptr)
-        return PasswordSource::Resolve("", nullptr, job.target.password, error);
+    Result<std::string> password = Failure{};
+    if (!file.empty())
+        password = PasswordSource::ReadFile(file);
+    else if (std::getenv(PasswordSource::kEnvironmentVariable) != nullptr)
+        password = PasswordSource::Resolve("", nullptr);
     // A quiet run asks nothing; without a terminal there is no one to ask.
-    if (job.options.quiet || !PasswordSource::CanAsk()) return true;
-    return PasswordSource::Ask("Password for " + job.target.address + " (none: Enter): ", true,
-                               job.target.password, error);
+    else if (job.options.quiet || !PasswordSource::CanAsk())
+        return std::optional<std::string>();
+    else
+        password =
+            PasswordSource::Ask("Password for " + job.target.address + " (none: Enter): ", true);
+    if (!password) return Failure{password.Error()};
+    return std::optional<std::string>(std::move(password).Value());
 }
 
 }  // namespace quillmarch

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/util/Result.h"
@@ -22,7 +23,7 @@ public:
     static Status Resolve(RunContext& app);
 
 private:
-    static bool Take(UpdateJob& job, std::string& error);
+    static Result<std::optional<std::string>> Find(const UpdateJob& job);
 };
 
 }  // namespace quillmarch

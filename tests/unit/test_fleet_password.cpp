@@ -58,10 +58,9 @@ protected:
 
     // Answers like an operator at a terminal, and counts that it was asked.
     PasswordSource::Prompt Operator(const std::string& answer) {
-        return [this, answer](std::string& password, std::string&) {
+        return [this, answer]() -> Result<std::string> {
             ++m_asked;
-            password = answer;
-            return true;
+            return answer;
         };
     }
 
@@ -72,51 +71,58 @@ protected:
 };
 
 TEST_F(FleetPassword, APasswordFileMustBePrivateToItsOwner) {
-    std::string password;
-    std::string error;
     const std::string shared = Write("shared.txt", "secret\n", kShared);
-    EXPECT_FALSE(PasswordSource::ReadFile(shared, password, error));
+    const Result<std::string> refused = PasswordSource::ReadFile(shared);
+    ASSERT_FALSE(refused);
+    const std::string& error = refused.Error();
     EXPECT_NE(error.find("shared.txt"), std::string::npos) << error;
     EXPECT_NE(error.find("chmod 600"), std::string::npos) << error;
     EXPECT_NE(error.find("644"), std::string::npos) << error;
     EXPECT_EQ(error.find("secret"), std::string::npos) << error;
-    EXPECT_TRUE(password.empty());
 
     const std::string writable = Write("w.txt", "secret\n", kPrivate | fs::perms::group_write);
-    EXPECT_FALSE(PasswordSource::ReadFile(writable, password, error));
+    EXPECT_FALSE(PasswordSource::ReadFile(writable));
 
     const std::string mine = Write("mine.txt", "secret\r\nsecond line\n", kPrivate);
-    ASSERT_TRUE(PasswordSource::ReadFile(mine, password, error)) << error;
-    EXPECT_EQ(password, "secret");
+    const Result<std::string> read = PasswordSource::ReadFile(mine);
+    ASSERT_TRUE(read) << read.Error();
+    EXPECT_EQ(read.Value(), "secret");
 }
 
 // A system without a password is updated too: an empty first line or an empty variable says
 // so on purpose.
 TEST_F(FleetPassword, AnEmptyPasswordIsTakenFromAFileOrTheEnvironment) {
-    std::string password = "stale";
-    std::string error;
-    ASSERT_TRUE(PasswordSource::ReadFile(Write("n.txt", "\r\nnext\n", kPrivate), password, error))
-        << error;
-    EXPECT_EQ(password, "");
-    password = "stale";
-    ASSERT_TRUE(PasswordSource::Resolve(Write("n2.txt", "\n", kPrivate), nullptr, password, error))
-        << error;
-    EXPECT_EQ(password, "");
+    const Result<std::string> fromFile =
+        PasswordSource::ReadFile(Write("n.txt", "\r\nnext\n", kPrivate));
+    ASSERT_TRUE(fromFile) << fromFile.Error();
+    EXPECT_EQ(fromFile.Value(), "");
+    const Result<std::string> resolved =
+        PasswordSource::Resolve(Write("n2.txt", "\n", kPrivate), nullptr);
+    ASSERT_TRUE(resolved) << resolved.Error();
+    EXPECT_EQ(resolved.Value(), "");
+    ScopedPasswordVariable variable("");
+    const Result<std::string> fromEnvironment = PasswordSource::Resolve("", nullptr);
+    ASSERT_TRUE(fromEnvironment) << fromEnvironment.Error();
+    EXPECT_EQ(fromEnvironment.Value(), "");
 }
 
 TEST_F(FleetPassword, ABadPasswordFileIsRefused) {
-    std::string password;
-    std::string error;
-    EXPECT_FALSE(PasswordSource::ReadFile(Write("e.txt", "", kPrivate), password, error));
-    EXPECT_NE(error.find("holds no password line"), std::string::npos) << error;
-    EXPECT_FALSE(PasswordSource::ReadFile(Write("l.txt", std::string(1025, 'x'), kPrivate),
-                                          password, error));
-    EXPECT_NE(error.find("longer than 1024"), std::string::npos) << error;
-    EXPECT_FALSE(PasswordSource::ReadFile(m_dir.Str("none.txt"), password, error));
-    EXPECT_NE(error.find("none.txt: cannot be read"), std::string::npos) << error;
-    EXPECT_TRUE(PasswordSource::ReadFile(Write("max.txt", std::string(1024, 'x'), kPrivate),
-                                         password, error))
-        << error;
+    const struct {
+        std::string path;
+        const char* error;  // null: read
+    } cases[] = {
+        {Write("e.txt", "", kPrivate), "holds no password line"},
+        {Write("l.txt", std::string(1025, 'x'), kPrivate), "longer than 1024"},
+        {m_dir.Str("none.txt"), "none.txt: cannot be read"},
+        {Write("max.txt", std::string(1024, 'x'), kPrivate), nullptr},
+    };
+    for (const auto& c : cases) {
+        const Result<std::string> read = PasswordSource::ReadFile(c.path);
+        EXPECT_EQ(read.Ok(), c.error == nullptr) << c.path;
+        if (c.error) {
+            EXPECT_NE(read.Error().find(c.error), std::string::npos) << read.Error();
+        }
+    }
 }
 
 // A pipe would keep the read waiting for a writer that never comes; a folder is no file.
@@ -129,10 +135,9 @@ TEST_F(FleetPassword, OnlyPlainFilesAreReadAsPasswordOrInventory) {
     ASSERT_EQ(mkfifo(paths[1].c_str(), 0600), 0);
 #endif
     for (const std::string& path : paths) {
-        std::string password;
-        std::string error;
-        EXPECT_FALSE(PasswordSource::ReadFile(path, password, error)) << path;
-        EXPECT_NE(error.find("not a plain file"), std::string::npos) << error;
+        const Result<std::string> read = PasswordSource::ReadFile(path);
+        EXPECT_FALSE(read) << path;
+        EXPECT_NE(read.Error().find("not a plain file"), std::string::npos) << read.Error();
         Inventory inventory;
         std::vector<std::string> errors;
         EXPECT_FALSE(FleetInventory::Read(path, {}, inventory, errors)) << path;
@@ -205,9 +210,8 @@ TEST_F(FleetPassword, AnInventoryWithPasswordsMustBePrivate) {
 TEST_F(FleetPassword, WithoutATerminalTheRefusalSaysWhereAPasswordCanCome) {
     ScopedPasswordVariable variable(nullptr);
     const std::string inventory = Write("s.csv", "address\n10.0.0.1\n", kPrivate);
-    const PasswordSource::Prompt noTerminal = [](std::string&, std::string& error) {
-        error = "no terminal";
-        return false;
+    const PasswordSource::Prompt noTerminal = []() -> Result<std::string> {
+        return Failure{"no terminal"};
     };
     FleetPlan plan;
     std::string error;
@@ -215,9 +219,9 @@ TEST_F(FleetPassword, WithoutATerminalTheRefusalSaysWhereAPasswordCanCome) {
     EXPECT_EQ(error, "no terminal");
     // The real prompt when standard input is not a terminal (as under ctest, from /dev/null).
     if (!isatty(0)) {
-        std::string password;
-        EXPECT_FALSE(PasswordSource::AskTerminal(password, error));
-        EXPECT_NE(error.find("--password-file"), std::string::npos) << error;
+        const Result<std::string> asked = PasswordSource::AskTerminal();
+        EXPECT_FALSE(asked);
+        EXPECT_NE(asked.Error().find("--password-file"), std::string::npos) << asked.Error();
     }
 }
 

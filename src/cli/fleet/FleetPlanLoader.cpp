@@ -28,10 +28,13 @@ bool FillPasswords(const FleetOptions& options, const PasswordSource::Prompt& pr
     const bool missing = std::any_of(systems.begin(), systems.end(),
                                      [](const FleetSystem& s) { return !s.rowPassword; });
     if (!missing && options.passwordFile.empty()) return true;
-    std::string password;
-    if (!PasswordSource::Resolve(options.passwordFile, prompt, password, error)) return false;
+    const Result<std::string> password = PasswordSource::Resolve(options.passwordFile, prompt);
+    if (!password) {
+        error = password.Error();
+        return false;
+    }
     for (FleetSystem& system : systems) {
-        if (!system.rowPassword) system.password = password;
+        if (!system.rowPassword) system.password = password.Value();
     }
     return true;
 }
@@ -54,9 +57,13 @@ bool LoadFleetPlan(const std::vector<std::string>& args, const PasswordSource::P
         error = Listed(errors);
         return false;
     }
-    if (inventory.hasPasswordColumn &&
-        !PasswordSource::CheckPrivate(plan.options.inventoryPath, error))
-        return false;
+    if (inventory.hasPasswordColumn) {
+        const Status kept = PasswordSource::CheckPrivate(plan.options.inventoryPath);
+        if (!kept) {
+            error = kept.Error();
+            return false;
+        }
+    }
     if (!plan.options.resumePath.empty() &&
         !FleetResume::MatchSystems(earlier, inventory.systems, error))
         return false;

@@ -37,19 +37,13 @@ std::string WithoutLineEnd(std::string line) {
 
 // A system may have no password at all; a file or the environment can say so on purpose
 // (an empty line, an empty value), a stray Enter at the prompt cannot.
-bool Accept(const std::string& candidate, const std::string& from, std::string& password,
-            std::string& error, bool emptyAllowed = false) {
-    if (candidate.empty() && !emptyAllowed) {
-        error = from + " holds an empty password";
-        return false;
-    }
-    if (candidate.size() > CommandLine::kMaxPassword) {
-        error = from + " holds a password longer than " +
-                std::to_string(CommandLine::kMaxPassword) + " characters";
-        return false;
-    }
-    password = candidate;
-    return true;
+Result<std::string> Accept(const std::string& candidate, const std::string& from,
+                           bool emptyAllowed) {
+    if (candidate.empty() && !emptyAllowed) return Failure{from + " holds an empty password"};
+    if (candidate.size() > CommandLine::kMaxPassword)
+        return Failure{from + " holds a password longer than " +
+                       std::to_string(CommandLine::kMaxPassword) + " characters"};
+    return candidate;
 }
 
 #ifdef _WIN32
@@ -103,85 +97,70 @@ bool StdinIsTerminal() {
 
 }  // namespace
 
-bool PasswordSource::CheckPrivate(const std::string& path, std::string& error) {
+Status PasswordSource::CheckPrivate(const std::string& path) {
 #ifdef _WIN32
     // NTFS rights are not mode bits, and a file's ACL is the owner's to set: nothing to check.
     (void)path;
-    (void)error;
-    return true;
+    return {};
 #else
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        error = ShownPath(path) + ": cannot be read";
-        return false;
-    }
+    if (stat(path.c_str(), &info) != 0) return Failure{ShownPath(path) + ": cannot be read"};
     if ((info.st_mode & 077) != 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(info.st_mode & 0777));
-        error = ShownPath(path) + ": holds passwords but other users may read or change it (mode " +
-                mode + "); make it private with: chmod 600 " + ShownPath(path);
-        return false;
+        return Failure{ShownPath(path) +
+                       ": holds passwords but other users may read or change it (mode " + mode +
+                       "); make it private with: chmod 600 " + ShownPath(path)};
     }
-    return true;
+    return {};
 #endif
 }
 
-bool PasswordSource::ReadFile(const std::string& path, std::string& password, std::string& error) {
-    if (!CheckPrivate(path, error)) return false;
+Result<std::string> PasswordSource::ReadFile(const std::string& path) {
+    if (const Status checked = CheckPrivate(path); !checked) return Failure{checked.Error()};
     // A pipe or a device could keep the open or the read waiting for ever.
     std::error_code ignored;
     const auto status = std::filesystem::status(platform::PathFromUtf8(path), ignored);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        error = ShownPath(path) + ": not a plain file";
-        return false;
-    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return Failure{ShownPath(path) + ": not a plain file"};
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = ShownPath(path) + ": cannot be read";
-        return false;
-    }
+    if (!in) return Failure{ShownPath(path) + ": cannot be read"};
     // Bounded: a first line longer than any password is refused as too long, never read whole.
     std::string head(CommandLine::kMaxPassword + 3, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
-    if (head.empty()) {
-        error = ShownPath(path) + " holds no password line (an empty line is the empty password)";
-        return false;
-    }
+    if (head.empty())
+        return Failure{ShownPath(path) +
+                       " holds no password line (an empty line is the empty password)"};
     const std::string line = head.substr(0, head.find('\n'));
-    return Accept(WithoutLineEnd(line), ShownPath(path), password, error, true);
+    return Accept(WithoutLineEnd(line), ShownPath(path), true);
 }
 
-bool PasswordSource::Resolve(const std::string& passwordFile, const Prompt& prompt,
-                             std::string& password, std::string& error) {
-    if (!passwordFile.empty()) return ReadFile(passwordFile, password, error);
+Result<std::string> PasswordSource::Resolve(const std::string& passwordFile, const Prompt& prompt) {
+    if (!passwordFile.empty()) return ReadFile(passwordFile);
     if (const char* value = std::getenv(kEnvironmentVariable))
-        return Accept(value, kEnvironmentVariable, password, error, true);
-    return prompt(password, error);
+        return Accept(value, kEnvironmentVariable, true);
+    if (!prompt) return Failure{"there is no one to ask for a password"};
+    return prompt();
 }
 
-bool PasswordSource::AskTerminal(std::string& password, std::string& error) {
-    if (!StdinIsTerminal()) {
-        error = std::string("a system in the inventory has no password, and there is no ") +
-                "terminal to ask for one: give a password column, --password-file FILE or " +
-                kEnvironmentVariable;
-        return false;
-    }
-    return Ask("Password for the fleet's systems: ", false, password, error);
+Result<std::string> PasswordSource::AskTerminal() {
+    if (!StdinIsTerminal())
+        return Failure{std::string("a system in the inventory has no password, and there is no ") +
+                       "terminal to ask for one: give a password column, --password-file FILE "
+                       "or " +
+                       kEnvironmentVariable};
+    return Ask("Password for the fleet's systems: ", false);
 }
 
-bool PasswordSource::Ask(const std::string& question, bool emptyAllowed, std::string& password,
-                         std::string& error) {
+Result<std::string> PasswordSource::Ask(const std::string& question, bool emptyAllowed) {
     std::fputs(question.c_str(), stderr);
     std::fflush(stderr);
     std::string line;
     const bool read = ReadHidden(line);
     std::fputs("\n", stderr);
-    if (!read) {
-        error = "no password was typed";
-        return false;
-    }
-    return Accept(line, "the typed answer", password, error, emptyAllowed);
+    if (!read) return Failure{"no password was typed"};
+    return Accept(line, "the typed answer", emptyAllowed);
 }
 
 bool PasswordSource::CanAsk() {
