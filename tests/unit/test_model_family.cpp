@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -49,6 +51,11 @@ const SFamilyFacts kFamilyFacts[] = {
     {12, "KDV 22 9.0", "0x739B3E4E", "IMAGE1", "IMAGE1", "IMAGE0", false, true, true, true},
     {13, "KDV 24 9.0", "0xNOTFOUND", "IMAGE1", "IMAGE1", "IMAGE0", false, false, true, true},
 };
+
+std::string PayloadText(const std::string& file) {
+    std::ifstream in(std::filesystem::path(QUILLMARCH_PAYLOAD_DIR) / file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 void PrintTo(const SFamilyFacts& facts, std::ostream* out) {
     *out << "row " << facts.index << " (" << facts.modelText << ")";
@@ -103,6 +110,12 @@ TEST_P(ModelFamilyWire, TheUpdateSendsTheFamilysFiles) {
         if (name == "BRAMBLE" || name.starts_with("IMAGE")) images.push_back(name);
     }
     EXPECT_EQ(images, expected);
+    // The dummy file is the dummy payload, byte for byte.
+    for (const auto& [name, content] : m_system.uploads) {
+        if (name == "IMAGE0") {
+            EXPECT_EQ(content, PayloadText("198.bin"));
+        }
+    }
     EXPECT_EQ(m_system.CountCommand(std::string("crc ") + f.crc), 1);
     EXPECT_TRUE(Logged("#### DONE : success"));
 }
