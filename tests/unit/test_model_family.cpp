@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/catalogue/ModelCatalogue.h"
-#include "core/device/ImageUploader.h"
 #include "core/run/UpdateRun.h"
 #include "support/FakeAppFixture.h"
 
@@ -61,16 +60,26 @@ void PrintTo(const SFamilyFacts& facts, std::ostream* out) {
     *out << "row " << facts.index << " (" << facts.modelText << ")";
 }
 
+// The row's family and the one the table gives for its index are the same object.
 TEST(ModelFamilyFacts, EveryRowHasItsFamilysFacts) {
     ASSERT_EQ(std::size(kFamilyFacts), static_cast<size_t>(ModelCatalogue::kRowCount));
+    ModelCatalogue catalogue;
+    catalogue.Build();
     for (const SFamilyFacts& f : kFamilyFacts) {
         SCOPED_TRACE(::testing::PrintToString(f));
-        EXPECT_EQ(ImageUploader::CrcText(f.index), f.crc);
-        EXPECT_EQ(ModelCatalogue::IsSectionImageModel(f.index), std::string(f.dummy).empty());
-        EXPECT_EQ(ModelCatalogue::IsLanOnlyModel(f.index), f.lanOnlySettings);
-        EXPECT_EQ(ModelCatalogue::IsDisplaySettingsModel(f.index), f.displaySettings);
-        EXPECT_EQ(!ModelCatalogue::IsFirstModel(f.index), f.taskChoice);
-        EXPECT_EQ(!ModelCatalogue::IsFirstModel(f.index), f.sampleSites);
+        const ModelFamily& family = catalogue.GetAt(f.index).Family();
+        EXPECT_EQ(&ModelCatalogue::FamilyOf(f.index), &family);
+        EXPECT_EQ(family.CrcText(), f.crc);
+        EXPECT_EQ(family.ImageName(false), f.image);
+        EXPECT_EQ(family.ImageName(true), f.isdnImage);
+        EXPECT_EQ(family.DummyName(), f.dummy);
+        const bool sectionImage = std::string(f.dummy).empty();
+        EXPECT_EQ(family.Sequence() == ModelFamily::ImageSequence::kSectionImage, sectionImage);
+        EXPECT_EQ(family.DummyPayload(), sectionImage ? 0 : 198);
+        EXPECT_EQ(family.LanOnlySettings(), f.lanOnlySettings);
+        EXPECT_EQ(family.DisplaySettings(), f.displaySettings);
+        EXPECT_EQ(family.TaskChoice(), f.taskChoice);
+        EXPECT_EQ(family.SampleSites(), f.sampleSites);
     }
 }
 
