@@ -153,21 +153,4 @@ const ModelFamily& ModelCatalogue::FamilyOf(int index) {
     return *kRows[index].family;
 }
 
-bool ModelCatalogue::IsFirstModel(int index) {
-    return index == 0;
-}
-
-bool ModelCatalogue::IsLanOnlyModel(int index) {
-    return index == 1 || index == 3 || index == 6 || index == 8 || index == 9;
-}
-
-bool ModelCatalogue::IsSectionImageModel(int index) {
-    return index == 1 || index == 2 || index == 3 || index == 4 || index == 6 || index == 8 ||
-           index == 9;
-}
-
-bool ModelCatalogue::IsDisplaySettingsModel(int index) {
-    return index == 11 || index == 12;
-}
-
 }  // namespace quillmarch

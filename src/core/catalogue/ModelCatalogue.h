@@ -30,11 +30,6 @@ public:
     // for callers holding only a job's system type. Unknown() for kUnknown and outside indexes.
     static const ModelFamily& FamilyOf(int index);
 
-    static bool IsFirstModel(int index);
-    static bool IsLanOnlyModel(int index);
-    static bool IsSectionImageModel(int index);
-    static bool IsDisplaySettingsModel(int index);
-
 private:
     std::vector<ModelInfo> m_rows;
 };
