@@ -103,10 +103,13 @@ TEST(CatalogueModelTests, EveryIndexIncludingUnknown) {
         {14, false, false, false, false}, {-1, false, false, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ModelCatalogue::IsFirstModel(c.index), c.first) << c.index;
-        EXPECT_EQ(ModelCatalogue::IsLanOnlyModel(c.index), c.lanOnly) << c.index;
-        EXPECT_EQ(ModelCatalogue::IsSectionImageModel(c.index), c.sectionImage) << c.index;
-        EXPECT_EQ(ModelCatalogue::IsDisplaySettingsModel(c.index), c.displaySettings) << c.index;
+        const ModelFamily& family = ModelCatalogue::FamilyOf(c.index);
+        EXPECT_EQ(!family.TaskChoice(), c.first) << c.index;
+        EXPECT_EQ(!family.SampleSites(), c.first) << c.index;
+        EXPECT_EQ(family.LanOnlySettings(), c.lanOnly) << c.index;
+        EXPECT_EQ(family.Sequence() == ModelFamily::ImageSequence::kSectionImage, c.sectionImage)
+            << c.index;
+        EXPECT_EQ(family.DisplaySettings(), c.displaySettings) << c.index;
     }
 }
 

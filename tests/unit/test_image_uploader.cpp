@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/catalogue/ModelCatalogue.h"
 #include "core/device/ImageUploader.h"
 #include "support/DeviceTestBench.h"
 
@@ -61,9 +62,9 @@ TEST(ImageCrcTable, FixedTextPerSystemType) {
                                     "0x36EF779E", "0x36EF779E", "0xF6554A0C", "0x739B3E4E",
                                     "0x739B3E4E", "0xNOTFOUND", "0xNOTFOUND"};
     for (int type = 0; type <= 14; ++type)
-        EXPECT_EQ(ImageUploader::CrcText(type), expected[type]) << type;
-    EXPECT_EQ(ImageUploader::CrcText(-1), "0xNOTFOUND");
-    EXPECT_EQ(ImageUploader::CrcText(15), "0xNOTFOUND");
+        EXPECT_EQ(ModelCatalogue::FamilyOf(type).CrcText(), expected[type]) << type;
+    EXPECT_EQ(ModelCatalogue::FamilyOf(-1).CrcText(), "0xNOTFOUND");
+    EXPECT_EQ(ModelCatalogue::FamilyOf(15).CrcText(), "0xNOTFOUND");
 }
 
 struct SAnnounceCase {

@@ -26,10 +26,9 @@ public:
     // none matches. Callers lower-case the text first.
     int Identify(const std::string& text, int previous = kUnknown) const;
 
-    static bool IsFirstModel(int index);
-    static bool IsLanOnlyModel(int index);
-    static bool IsSectionImageModel(int index);
-    static bool IsDisplaySettingsModel(int index);
+    // The family of the row at `index`, read from the fixed table (no built catalogue needed):
+    // for callers holding only a job's system type. Unknown() for kUnknown and outside indexes.
+    static const ModelFamily& FamilyOf(int index);
 
 private:
     std::vector<ModelInfo> m_rows;

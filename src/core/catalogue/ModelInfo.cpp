@@ -9,13 +9,14 @@ namespace quillmarch {
 
 ModelInfo::ModelInfo(int index, std::string displayName, std::string mainImageEntry,
                      std::uint16_t resourceId, std::string historyValueName,
-                     std::string imageFileName)
+                     std::string imageFileName, const ModelFamily& family)
     : m_index(index),
       m_displayName(std::move(displayName)),
       m_mainImageEntry(std::move(mainImageEntry)),
       m_resourceId(resourceId),
       m_historyValueName(std::move(historyValueName)),
-      m_imageFileName(std::move(imageFileName)) {}
+      m_imageFileName(std::move(imageFileName)),
+      m_family(&family) {}
 
 void ModelInfo::AddMatchString(const std::string& text) {
     std::string lower = text;

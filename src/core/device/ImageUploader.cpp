@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/catalogue/ModelCatalogue.h"
 #include "core/device/RestartWatch.h"
 #include "core/device/SystemConnector.h"
 #include "core/job/RunContext.h"
@@ -18,16 +19,6 @@ namespace {
 constexpr unsigned kRebootWaitMs = 300000;
 
 }  // namespace
-
-std::string ImageUploader::CrcText(int systemType) {
-    // Fixed per image, not computed: types sharing an image share the text.
-    static const char* const kCrc[] = {"0xNOTFOUND", "0x21EAF3EB", "0xE4FEA4F9", "0xFC2545B0",
-                                       "0xE4FEA4F9", "0xF6554A0C", "0x36EF779E", "0xF6554A0C",
-                                       "0x36EF779E", "0x36EF779E", "0xF6554A0C", "0x739B3E4E",
-                                       "0x739B3E4E", "0xNOTFOUND"};
-    constexpr int kKnown = static_cast<int>(sizeof(kCrc) / sizeof(kCrc[0]));
-    return systemType >= 0 && systemType < kKnown ? kCrc[systemType] : "0xNOTFOUND";
-}
 
 bool ImageUploader::PutMainImage(const std::string& imageKey, const std::string& remoteName,
                                  bool wait) {
@@ -108,8 +99,8 @@ void ImageUploader::AnnounceImage(DeviceLink& link, const std::string& remoteNam
     static_cast<void>(link.SendCommand("unlock", nullptr, 0));
     static_cast<void>(
         link.SendCommand("size " + remoteName + "_" + std::to_string(size), nullptr, 0));
-    static_cast<void>(
-        link.SendCommand("crc " + CrcText(m_app.Job().target.systemType), nullptr, 0));
+    static_cast<void>(link.SendCommand(
+        "crc " + ModelCatalogue::FamilyOf(m_app.Job().target.systemType).CrcText(), nullptr, 0));
 }
 
 bool ImageUploader::WaitForReboot(const std::string& title, unsigned durationMs, bool skip) {

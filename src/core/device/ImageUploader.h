@@ -30,9 +30,6 @@ public:
     // A system never seen away is trusted after the paced time, as before.
     [[nodiscard]] bool WaitForReboot(const std::string& title, unsigned durationMs, bool skip);
 
-    // The fixed text of the "crc %s" command for a system type (0..14).
-    static std::string CrcText(int systemType);
-
     // The system took the whole image: from here it installs and restarts by itself.
     [[nodiscard]] bool ImageSent() const { return m_sent; }
 

@@ -33,7 +33,6 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr unsigned kVerifyRebootWaitMs = 300000;
-constexpr std::uint16_t kDummyPayload = 198;
 constexpr int kFtpPort = 21;
 
 }  // namespace
@@ -205,11 +204,11 @@ void UpdateRun::SendImage(bool& result) {
         result = false;
         return;
     }
-    if (ModelCatalogue::IsSectionImageModel(type)) {
-        const std::string& key = m_app.Catalogue().GetAt(type).MainImageEntry();
+    const ModelInfo& model = m_app.Catalogue().GetAt(type);
+    if (model.Family().Sequence() == ModelFamily::ImageSequence::kSectionImage) {
         ImageUploader uploader(m_app);
-        result =
-            uploader.PutMainImage(key, m_app.Job().tasks.isdnUpdate ? "IMAGE1" : "BRAMBLE", true);
+        result = uploader.PutMainImage(
+            model.MainImageEntry(), model.Family().ImageName(m_app.Job().tasks.isdnUpdate), true);
         NoteImageSent(uploader.ImageSent());
         if (result && m_app.Job().options.verify)
             result = Verification(m_app).VerifyUpdate(milliseconds(kVerifyRebootWaitMs));
@@ -222,9 +221,10 @@ void UpdateRun::SendImage(bool& result) {
 
 void UpdateRun::SendOlderGroupImage(bool& result) {
     ImageUploader uploader(m_app);
-    const std::string& key =
-        m_app.Catalogue().GetAt(m_app.Job().target.systemType).MainImageEntry();
-    const bool image = uploader.PutMainImage(key, "IMAGE1", false);
+    const ModelInfo& model = m_app.Catalogue().GetAt(m_app.Job().target.systemType);
+    const ModelFamily& family = model.Family();
+    const bool image = uploader.PutMainImage(model.MainImageEntry(),
+                                             family.ImageName(m_app.Job().tasks.isdnUpdate), false);
     if (!image) {
         m_app.WriteFailure(FailureCode::kUploadFailed,
                            m_app.LoadUiString(237, "Put Image Failure"));
@@ -238,8 +238,8 @@ void UpdateRun::SendOlderGroupImage(bool& result) {
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
     // A missing dummy file is a failure, never an empty IMAGE0.
-    const bool loaded = m_app.m_payloads.LoadPayload(kDummyPayload, &data, &size);
-    result = loaded && m_app.m_link->UploadBuffer("IMAGE0", data, size,
+    const bool loaded = m_app.m_payloads.LoadPayload(family.DummyPayload(), &data, &size);
+    result = loaded && m_app.m_link->UploadBuffer(family.DummyName(), data, size,
                                                   m_app.Job().options.uploadTimeoutSeconds);
     m_app.m_payloads.Release();
     if (result)

@@ -12,8 +12,9 @@ namespace {
 
 // The settings walk enters at the LAN page for models whose only settings are the LAN ones.
 int FirstSettingsPage(const UpdateJob& job) {
-    return ModelCatalogue::IsLanOnlyModel(job.target.systemType) ? WalkRules::kNetworkSettings
-                                                                 : WalkRules::kChangeSettings;
+    return ModelCatalogue::FamilyOf(job.target.systemType).LanOnlySettings()
+               ? WalkRules::kNetworkSettings
+               : WalkRules::kChangeSettings;
 }
 
 // After the last settings page: the retained-data page still has to be asked when the flash is
@@ -35,7 +36,7 @@ int AfterTaskChoice(const UpdateJob& job) {
 }
 
 int AfterRetainedData(const UpdateJob& job) {
-    const bool settingsFollow = !ModelCatalogue::IsFirstModel(job.target.systemType) &&
+    const bool settingsFollow = ModelCatalogue::FamilyOf(job.target.systemType).TaskChoice() &&
                                 job.tasks.updateSoftware && job.tasks.customUpdate &&
                                 job.tasks.changeSettings;
     return settingsFollow ? FirstSettingsPage(job) : WalkRules::kResults;
@@ -68,8 +69,8 @@ int WalkRules::NextPage(int currentPage, const UpdateJob& job) {
         case kIPAddress:
             return kSystemInfo;
         case kSystemInfo:
-            return ModelCatalogue::IsFirstModel(job.target.systemType) ? kSoftwareUpgrade
-                                                                       : kUpgradeType;
+            return ModelCatalogue::FamilyOf(job.target.systemType).TaskChoice() ? kUpgradeType
+                                                                                : kSoftwareUpgrade;
         case kUpgradeType:
             return kUpgradeChoice;
         case kUpgradeChoice:

@@ -38,8 +38,8 @@ WalkChoices::STasks WalkChoices::Effective(const UpdateJob& job) {
     if (!tasks.bChangeSettings) return tasks;
     tasks.bChangeLan = job.lan.changeLan;
     // Only a display-settings model is offered the display page.
-    tasks.bChangeDisplay =
-        job.display.changeDisplay && ModelCatalogue::IsDisplaySettingsModel(job.target.systemType);
+    tasks.bChangeDisplay = job.display.changeDisplay &&
+                           ModelCatalogue::FamilyOf(job.target.systemType).DisplaySettings();
     tasks.bSecureModeWanted = job.security.secureModeWanted;
     tasks.bChangeSecurity = job.security.secureModeWanted != job.security.secureModeCurrent;
     return tasks;

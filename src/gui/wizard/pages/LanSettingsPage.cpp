@@ -242,7 +242,7 @@ void LanSettingsPage::UpdateWarning() {
     const bool modeChanges = m_app.Job().lan.dhcpWanted != m_app.Job().lan.dhcpCurrent;
     m_warning->setVisible(modeChanges);
     // A LAN-only model has no choice page: the LAN lines go out exactly when the mode changes.
-    if (ModelCatalogue::IsLanOnlyModel(m_app.Job().target.systemType))
+    if (ModelCatalogue::FamilyOf(m_app.Job().target.systemType).LanOnlySettings())
         m_app.Job().lan.changeLan = modeChanges;
 }
 

@@ -45,8 +45,8 @@ RetainedDataPage::RetainedDataPage(RunContext& app, QWidget* parent)
     Content()->addStretch(1);
 }
 
-bool RetainedDataPage::IsFirstModel() const {
-    return ModelCatalogue::IsFirstModel(m_app.Job().target.systemType);
+bool RetainedDataPage::HasSampleSites() const {
+    return ModelCatalogue::FamilyOf(m_app.Job().target.systemType).SampleSites();
 }
 
 void RetainedDataPage::PageCreated() {
@@ -66,9 +66,9 @@ void RetainedDataPage::PageCreated() {
     m_callDetail->setVisible(m_app.Job().tasks.customUpdate);
     if (m_app.Job().tasks.customUpdate)
         m_callDetail->setText(Mnemonic(UiString(220, "Call Detail Report"), QLatin1Char('C')));
-    // The first model has no sample sites to keep.
-    if (IsFirstModel()) m_app.Job().retain.sampleSites = false;
-    m_sampleSites->setVisible(!IsFirstModel());
+    // A model without sample sites has none to keep.
+    if (!HasSampleSites()) m_app.Job().retain.sampleSites = false;
+    m_sampleSites->setVisible(HasSampleSites());
     m_sampleSites->setChecked(m_app.Job().retain.sampleSites);
 }
 
@@ -80,7 +80,7 @@ int RetainedDataPage::ValidateNext() {
     m_app.Job().retain.directory = m_directory->isChecked();
     m_app.Job().retain.systemSettings = m_systemSettings->isChecked();
     m_app.Job().retain.callDetail = m_callDetail->isChecked();
-    if (!IsFirstModel()) m_app.Job().retain.sampleSites = m_sampleSites->isChecked();
+    if (HasSampleSites()) m_app.Job().retain.sampleSites = m_sampleSites->isChecked();
     return kAdvance;
 }
 

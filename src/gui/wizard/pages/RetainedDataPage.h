@@ -26,7 +26,7 @@ public:
     int ValidateNext() override;
 
 private:
-    bool IsFirstModel() const;
+    bool HasSampleSites() const;
 
     PageLabel* m_heading = nullptr;
     QCheckBox* m_systemSettings = nullptr;

@@ -59,7 +59,8 @@ void SettingsChoicePage::PageShown() {
                                       : m_app.Job().security.secureModeCurrent);
     m_secureMode->setVisible(reported);
     m_display->setChecked(m_app.Job().display.changeDisplay);
-    const bool displayModel = ModelCatalogue::IsDisplaySettingsModel(m_app.Job().target.systemType);
+    const bool displayModel =
+        ModelCatalogue::FamilyOf(m_app.Job().target.systemType).DisplaySettings();
     if (!displayModel) m_display->setChecked(false);
     m_display->setVisible(displayModel);
     UpdateNextButton();

@@ -120,7 +120,7 @@ void SummaryPage::ShowTasks() {
     // The lines say what the run will do, read the way the run reads the job.
     const WalkChoices::STasks tasks = WalkChoices::Effective(m_app.Job());
     const bool custom = m_app.Job().tasks.customUpdate;
-    const bool display = ModelCatalogue::IsDisplaySettingsModel(m_app.Job().target.systemType);
+    const bool display = ModelCatalogue::FamilyOf(m_app.Job().target.systemType).DisplaySettings();
     const bool sendsImage = tasks.bUpdateSoftware && m_app.Job().tasks.uploadImage;
     const JobSummary values(m_app);
     SetLine(kUpdate, UiString(127, "Update Software"), tasks.bUpdateSoftware, true,
