@@ -98,6 +98,10 @@ std::string RunContext::LoadUiString(int id, const std::string& fallback) const 
     return UiStrings::Load(m_job.options.language, id, fallback);
 }
 
+std::string RunContext::LoadUiString(UiText text) const {
+    return UiStrings::Load(m_job.options.language, text);
+}
+
 int RunContext::ShowMessage(const std::string& text, const std::string& caption, unsigned style) {
     if (m_job.options.quiet || !m_messageBox.CanShow()) {
         WriteLog("MessageBox(" + text + ")", 0);
