@@ -13,6 +13,7 @@
 #include <cctype>
 
 #include "core/job/RunContext.h"
+#include "core/ui/UiText.h"
 #include "gui/app/GuiResources.h"
 #include "gui/app/HelpLauncher.h"
 
@@ -48,11 +49,10 @@ AboutDialog::AboutDialog(RunContext& app, QWidget* parent,
     EnsureGuiResources();
     setObjectName(QStringLiteral("aboutDialog"));
     BuildControls();
-    setWindowTitle(QString::fromStdString(m_app.LoadUiString(79, "About Quillmarch6")));
+    setWindowTitle(QString::fromStdString(m_app.LoadUiString(uitext::kAboutTitle)));
     SetVersionLine(productVersion, buildDate);
-    m_noticeLine->setText(QString::fromStdString(
-        m_app.LoadUiString(27, "Copyright (C) Tessary. All rights reserved.")));
-    m_ok->setText(QString::fromStdString(m_app.LoadUiString(28, "OK")));
+    m_noticeLine->setText(QString::fromStdString(m_app.LoadUiString(uitext::kCopyright)));
+    m_ok->setText(QString::fromStdString(m_app.LoadUiString(uitext::kAboutOk)));
 }
 
 std::optional<std::string> AboutDialog::ProgramVersion() {
@@ -99,8 +99,8 @@ void AboutDialog::SetVersionLine(const std::optional<std::string>& productVersio
         return;
     }
     // Each value on a line of its own, after its label.
-    const QString versionLabel = QString::fromStdString(m_app.LoadUiString(17, "Version:"));
-    const QString dateLabel = QString::fromStdString(m_app.LoadUiString(26, "Build Date"));
+    const QString versionLabel = QString::fromStdString(m_app.LoadUiString(uitext::kVersionLabel));
+    const QString dateLabel = QString::fromStdString(m_app.LoadUiString(uitext::kBuildDate));
     const QString date = QString::fromStdString(buildDate);
     const QString format = QStringLiteral("%1 %2\n%3: %4");
     std::array<int, 4> parts{};
@@ -110,7 +110,7 @@ void AboutDialog::SetVersionLine(const std::optional<std::string>& productVersio
         m_versionLine->setText(format.arg(versionLabel, version, dateLabel, date));
         return;
     }
-    m_app.ShowMessage(m_app.LoadUiString(223, "File version not found"), "", MB_OK);
+    m_app.ShowMessage(m_app.LoadUiString(uitext::kFileVersionNotFound), "", MB_OK);
     m_versionLine->setText(format.arg(versionLabel, QStringLiteral("-.-.-.-"), dateLabel, date));
 }
 

@@ -198,13 +198,12 @@ void LanSettingsPage::UpdateValidity() {
 
 void LanSettingsPage::PageCreated() {
     LoadSideBitmap();
-    m_heading->SetText(UiString(257, "Please select LAN Properties"));
-    m_automatic->setText(
-        Mnemonic(UiString(258, "Obtain IP address automatically"), QLatin1Char('O')));
-    m_manual->setText(Mnemonic(UiString(259, "Enter IP address manually"), QLatin1Char('E')));
-    m_labels[0]->setText(Mnemonic(UiString(260, "IP Address:"), QLatin1Char('I')));
-    m_labels[1]->setText(Mnemonic(UiString(261, "Subnet Mask:"), QLatin1Char('S')));
-    m_labels[2]->setText(Mnemonic(UiString(262, "Default Gateway:"), QLatin1Char('G')));
+    m_heading->SetText(UiString(uitext::kSelectLanProperties));
+    m_automatic->setText(Mnemonic(UiString(uitext::kAddressAutomatic), QLatin1Char('O')));
+    m_manual->setText(Mnemonic(UiString(uitext::kAddressManual), QLatin1Char('E')));
+    m_labels[0]->setText(Mnemonic(UiString(uitext::kIpAddressLabel), QLatin1Char('I')));
+    m_labels[1]->setText(Mnemonic(UiString(uitext::kSubnetMaskLabel), QLatin1Char('S')));
+    m_labels[2]->setText(Mnemonic(UiString(uitext::kDefaultGatewayLabel), QLatin1Char('G')));
     for (int i = 0; i < 3; ++i) {
         m_labels[i]->setBuddy(m_addresses[i]);
         m_addresses[i]->SetAccessibleNames(

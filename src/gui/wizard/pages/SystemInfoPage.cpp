@@ -80,8 +80,8 @@ SystemInfoPage::SystemInfoPage(RunContext& app, QWidget* parent)
 }
 
 void SystemInfoPage::PageCreated() {
-    m_heading->SetText(UiString(123, "You have chosen this system to update."));
-    m_clickNext->setText(UiString(124, "Click Next to continue."));
+    m_heading->SetText(UiString(uitext::kChosenSystem));
+    m_clickNext->setText(UiString(uitext::kClickNext));
     m_list->setColumnCount(3);
     m_list->setHeaderLabels({QString(), QStringLiteral("Current"), QStringLiteral("Update")});
     // The version to install is shown whole: its column takes its width, the system's
