@@ -253,12 +253,14 @@ TEST(UiStrings, ApplicationLooksUpInItsLanguage) {
     test::FakeClock clock;
     test::RecordingMessageBox box;
     RunContext app(clock, box);
-    EXPECT_EQ(app.LoadUiString(171, "fallback"), "Done");
+    constexpr UiText kDoneProbe{171, "fallback"};
+    constexpr UiText kTitleProbe{2, "fallback"};
+    EXPECT_EQ(app.LoadUiString(kDoneProbe), "Done");
     app.Job().options.language = 2;
-    EXPECT_EQ(app.LoadUiString(2, "fallback"), "g_Quillmarch");
-    EXPECT_EQ(app.LoadUiString(171, "fallback"), "fallback");
+    EXPECT_EQ(app.LoadUiString(kTitleProbe), "g_Quillmarch");
+    EXPECT_EQ(app.LoadUiString(kDoneProbe), "fallback");
     app.Job().options.language = 5;
-    EXPECT_EQ(app.LoadUiString(2, "fallback"), "fallback");
+    EXPECT_EQ(app.LoadUiString(kTitleProbe), "fallback");
 }
 
 }  // namespace

@@ -95,10 +95,6 @@ void RunContext::BuildCatalogue() {
     if (m_ownCatalogue) m_ownCatalogue->Build();
 }
 
-std::string RunContext::LoadUiString(int id, const std::string& fallback) const {
-    return UiStrings::Load(m_job.options.language, id, fallback);
-}
-
 std::string RunContext::LoadUiString(UiText text) const {
     return UiStrings::Load(m_job.options.language, text);
 }

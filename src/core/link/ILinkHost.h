@@ -18,8 +18,6 @@ public:
 
     // One record of the run's log, at `level` (0 always written, 1 detail).
     virtual void WriteLog(const std::string& text, int level) = 0;
-    // UI string `id` in the run's language, else `fallback`.
-    virtual std::string LoadUiString(int id, const std::string& fallback) const = 0;
     // `text` in the run's language.
     virtual std::string LoadUiString(UiText text) const = 0;
     // A path whose folder may hold the run's copies of the system's files; empty, or an
