@@ -67,16 +67,16 @@ void AboutDialog::BuildControls() {
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("aboutIcon"));
     icon->setPixmap(QIcon(ProgramIconPath()).pixmap(32, 32));
-    m_versionLine = new QLabel(QStringLiteral("Quillmarch6 Version 6.0"), this);
+    m_versionLine = new QLabel(tr("Quillmarch6 Version 6.0"), this);
     m_versionLine->setObjectName(QStringLiteral("versionLine"));
-    m_noticeLine = new QLabel(QStringLiteral("Copyright (C) 2011"), this);
+    m_noticeLine = new QLabel(tr("Copyright (C) 2011"), this);
     m_noticeLine->setObjectName(QStringLiteral("noticeLine"));
-    auto* licenceLine = new QLabel(
-        QStringLiteral("Free software under the GNU General Public License, version 3 or later\n"
-                       "(GPL-3.0-or-later), without any warranty."),
-        this);
+    auto* licenceLine =
+        new QLabel(tr("Free software under the GNU General Public License, version 3 or later\n"
+                      "(GPL-3.0-or-later), without any warranty."),
+                   this);
     licenceLine->setObjectName(QStringLiteral("licenceLine"));
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok = new QPushButton(tr("OK"), this);
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);

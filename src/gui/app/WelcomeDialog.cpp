@@ -126,7 +126,7 @@ void WelcomeDialog::BuildControls() {
     LayOutControls();
 
     // The About entry of the window's menu: here the window's context menu.
-    m_aboutAction = new QAction(QStringLiteral("&About Quillmarch..."), this);
+    m_aboutAction = new QAction(tr("&About Quillmarch..."), this);
     m_aboutAction->setObjectName(QStringLiteral("aboutAction"));
     connect(m_aboutAction, &QAction::triggered, this, &WelcomeDialog::OnAbout);
     addAction(m_aboutAction);

@@ -240,7 +240,7 @@ ProgressState ProgressDialog::RunEnded() {
 ProgressState ProgressDialog::TaskStarted(const std::optional<std::string>& name,
                                           std::int64_t totalBytes) {
     // No name at all is an unknown task; an empty name stays empty (and lists as unknown).
-    m_currentTask->setText(name ? QString::fromStdString(*name) : QStringLiteral("Unknown Task"));
+    m_currentTask->setText(name ? QString::fromStdString(*name) : tr("Unknown Task"));
     m_taskName = m_currentTask->text();
     SetWaiting(false);
     m_currentPercent->clear();
@@ -288,7 +288,7 @@ ProgressState ProgressDialog::TaskDone() {
     m_taskName.clear();
     SetWaiting(false);
     auto* row = new QTreeWidgetItem(m_taskList);
-    row->setText(0, name.isEmpty() ? QStringLiteral("Unknown task") : name);
+    row->setText(0, name.isEmpty() ? tr("Unknown task") : name);
     if (m_bytesDone != 0) row->setText(1, FormatByteCount(m_bytesDone, true));
     row->setText(2, FormatSpan(NowSeconds() - m_taskStart));
     m_taskTotal = 0;
@@ -327,7 +327,7 @@ void ProgressDialog::FitListWidth() {
 
 void ProgressDialog::SetTaskCounts(std::int64_t done) {
     if (done > m_taskCount) ++m_taskCount;
-    m_taskGroup->setTitle(QStringLiteral("Tasks %1/%2").arg(done).arg(m_taskCount));
+    m_taskGroup->setTitle(tr("Tasks %1/%2").arg(done).arg(m_taskCount));
 }
 
 ProgressState ProgressDialog::Close() {
