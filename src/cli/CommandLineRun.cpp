@@ -23,6 +23,7 @@
 #include "core/run/UpdateRun.h"
 #include "core/ui/ConsoleMessageBox.h"
 #include "core/ui/MessageBoxRouter.h"
+#include "core/ui/UiText.h"
 #include "core/util/RealClock.h"
 #include "core/util/TextUtil.h"
 
@@ -302,7 +303,7 @@ bool CommandLineRun::RunFromCommandLine(RunContext& app, MessageBoxRouter& route
     if (!success) {
         // The run has closed its log: the failure line goes after its last record.
         if (app.m_log.Append(app.m_log.LastPath())) {
-            app.WriteLog(app.LoadUiString(194, "Failure"), 0);
+            app.WriteLog(app.LoadUiString(uitext::kFailure), 0);
             app.m_log.Close();
         }
     }

@@ -18,6 +18,7 @@
 
 #include "core/progress/ProgressProtocol.h"
 #include "core/ui/MessageBoxRouter.h"
+#include "core/ui/UiText.h"
 #include "core/util/RunInterrupt.h"
 #include "gui/progress/GuiPlatformProbe.h"
 #include "gui/progress/GuiRun.h"
@@ -36,6 +37,8 @@ using namespace quillmarch;
 using quillmarch::test::CProgressTestApp;
 using quillmarch::test::CProgressTestWorker;
 using quillmarch::test::RecordingMessageBox;
+
+Q_DECLARE_METATYPE(quillmarch::UiText)
 
 namespace {
 
@@ -361,25 +364,25 @@ void TestProgressRun::aStopClosesTheMessageBoxOnScreen() {
 
 void TestProgressRun::commandLineRunShowsBoxesAndClosesAtExit_data() {
     QTest::addColumn<bool>("neverBack");
-    QTest::addColumn<int>("textId");
+    QTest::addColumn<UiText>("text");
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("outcome");
 
     // The system restarts in normal mode: UI string 292, OK only.
     QTest::newRow("not in update mode")
-        << false << 292 << int(QMessageBox::Ok)
+        << false << uitext::kUpdateModeFailedSteps << int(QMessageBox::Ok)
         << "The update failed: the system did not switch to update mode.";
     // It does not come back: UI string 75 with the reason, Retry or Stop; Stop ends the run in
     // the window (it used to close the window), which then says where the system was left.
     QTest::newRow("no reconnection, stopped")
-        << true << 75 << int(QMessageBox::Cancel)
+        << true << uitext::kCouldNotReconnect << int(QMessageBox::Cancel)
         << "The update failed: the system did not answer after its restart into update mode. "
            "The state of the system is unknown";
 }
 
 void TestProgressRun::commandLineRunShowsBoxesAndClosesAtExit() {
     QFETCH(bool, neverBack);
-    QFETCH(int, textId);
+    QFETCH(UiText, text);
     QFETCH(int, button);
     QFETCH(QString, outcome);
     RunContext& app = m_testApp->App();
@@ -426,7 +429,7 @@ void TestProgressRun::commandLineRunShowsBoxesAndClosesAtExit() {
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(where, QPoint(desktop.width() / 2, desktop.height() / 2));
     QCOMPARE(answerer.m_texts.size(), 1);
-    QVERIFY(answerer.m_texts[0].startsWith(QString::fromStdString(app.LoadUiString(textId, ""))));
+    QVERIFY(answerer.m_texts[0].startsWith(QString::fromStdString(app.LoadUiString(text))));
     QVERIFY(console.shown.empty());
     router.Show("after the run", "Quillmarch", MB_OK);  // the console has its place back
     QCOMPARE(console.shown.size(), std::size_t(1));

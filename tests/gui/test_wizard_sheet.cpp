@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(sheet->Button(QWizard::BackButton)->text(), QString("&Back"));
         QCOMPARE(sheet->Button(QWizard::NextButton)->text(), QString("&Next"));
         QCOMPARE(sheet->Button(QWizard::HelpButton)->text(), QString("&Help"));
-        const QString title = QString::fromStdString(f.app.LoadUiString(15, ""));
+        const QString title = QString::fromStdString(f.app.LoadUiString(uitext::kSoftwareUpdate));
         QCOMPARE(sheet->windowTitle(), title);
 
         QVERIFY(Press(*sheet, QWizard::NextButton));
@@ -326,4 +326,5 @@ private slots:
 };
 
 QTEST_MAIN(TestWizardSheet)
+#include "core/ui/UiText.h"
 #include "test_wizard_sheet.moc"

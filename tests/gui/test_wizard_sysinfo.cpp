@@ -80,7 +80,8 @@ private slots:
         QCOMPARE(f.app.Job().target.systemName, std::string("Room  1  East "));
 
         // One title for the whole wizard.
-        QCOMPARE(sheet->windowTitle(), QString::fromStdString(f.app.LoadUiString(15, "")));
+        QCOMPARE(sheet->windowTitle(),
+                 QString::fromStdString(f.app.LoadUiString(uitext::kSoftwareUpdate)));
         QVERIFY(sheet->Button(QWizard::BackButton)->isVisible());
         QVERIFY(sheet->Button(QWizard::BackButton)->isEnabled());
         QVERIFY(sheet->Button(QWizard::NextButton)->isEnabled());
@@ -239,4 +240,5 @@ private slots:
 };
 
 QTEST_MAIN(TestWizardSysInfo)
+#include "core/ui/UiText.h"
 #include "test_wizard_sysinfo.moc"

@@ -128,7 +128,8 @@ private slots:
         auto sheet = StartSheet(f);
         QWidget* page = OpenPage(*sheet, 4);
         // One title for the whole wizard.
-        QCOMPARE(sheet->windowTitle(), QString::fromStdString(f.app.LoadUiString(15, "")));
+        QCOMPARE(sheet->windowTitle(),
+                 QString::fromStdString(f.app.LoadUiString(uitext::kSoftwareUpdate)));
         QCOMPARE(Find<QLabel>(page, "labelHeading")->text(),
                  custom ? QString("Please select your preferred update method.")
                         : QString("Please select the tasks to be performed."));
@@ -392,4 +393,5 @@ private slots:
 };
 
 QTEST_MAIN(TestWizardTasks)
+#include "core/ui/UiText.h"
 #include "test_wizard_tasks.moc"

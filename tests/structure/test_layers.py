@@ -19,6 +19,8 @@ ALLOWED = {
     "link": {"platform", "util"},
     "log": {"platform", "util"},
 }
+# Plain data any layer may name: the UI texts' ids and English words, with no code behind them.
+LEAVES = {"core/ui/UiText.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -35,6 +37,8 @@ def violations(src: pathlib.Path):
             parts = included.split("/")
             if parts[0] in ("cli", "gui"):
                 found.append(f"core/{rel}: {included}")
+            elif included in LEAVES:
+                continue
             elif parts[0] == "core" and len(parts) > 2 and folder in ALLOWED:
                 if parts[1] != folder and parts[1] not in ALLOWED[folder]:
                     found.append(f"core/{rel}: {included}")
@@ -58,6 +62,7 @@ class Layers(unittest.TestCase):
                 "core/util/B.h": '#include "core/run/RunInterrupt.h"\n',
                 "core/run/C.cpp": '#include "gui/app/AboutDialog.h"\n',
                 "core/link/Fine.cpp": '#include "core/platform/Platform.h"\n#include <string>\n',
+                "core/link/Texts.h": '#include "core/ui/UiText.h"\n',
                 "core/run/Free.cpp": '#include "core/job/RunContext.h"\n',
             }
             for name, text in cases.items():

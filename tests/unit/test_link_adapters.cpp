@@ -14,6 +14,7 @@
 #include "core/link/LinkFactory.h"
 #include "core/link/PlainLink.h"
 #include "core/link/SecureLink.h"
+#include "core/ui/UiText.h"
 #include "support/FakeClock.h"
 #include "support/RecordingMessageBox.h"
 #include "support/ScopedTempDir.h"
@@ -116,15 +117,17 @@ TEST_P(LinkTest, RefusedLogonsGiveTheOperatorTexts) {
         std::string address;
         std::string password;
         const char* logged;
-        int text;
+        UiText text;
     } cases[] = {
-        {"wrong password", sim.Address(), "wrong", "FTP: Logon failed - 301", 290},
-        {"nothing listening", "127.0.0.1:1", kPassword, "FTP: Logon failed - 10061", 291},
+        {"wrong password", sim.Address(), "wrong", "FTP: Logon failed - 301",
+         uitext::kWrongPassword},
+        {"nothing listening", "127.0.0.1:1", kPassword, "FTP: Logon failed - 10061",
+         uitext::kConnectionRefused},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(m_link->LogonToSystem(c.address, "admin", c.password)) << c.name;
         EXPECT_FALSE(m_link->IsLoggedOn()) << c.name;
-        EXPECT_EQ(m_link->GetLastErrorText(), m_app.LoadUiString(c.text, "")) << c.name;
+        EXPECT_EQ(m_link->GetLastErrorText(), m_app.LoadUiString(c.text)) << c.name;
     }
     const std::string log = Log();
     for (const auto& c : cases) EXPECT_TRUE(LogContains(log, c.logged)) << c.name;

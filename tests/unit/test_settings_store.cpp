@@ -10,6 +10,7 @@
 
 #include "core/job/RunContext.h"
 #include "core/prefs/SettingsStore.h"
+#include "core/ui/UiText.h"
 #include "support/FakeClock.h"
 #include "support/RecordingMessageBox.h"
 
@@ -81,7 +82,8 @@ TEST_F(SettingsStoreTest, LanguageIsTheLeadingDecimalNumber) {
     }
     m_backend.values["Language"] = "2";
     m_store.LoadSettings(m_app);
-    EXPECT_EQ(m_app.LoadUiString(2, "fallback"), "g_Quillmarch") << "the third table is in use";
+    EXPECT_EQ(m_app.LoadUiString(uitext::kBeginQuillmarch), "g_Quillmarch")
+        << "the third table is in use";
 }
 
 TEST_F(SettingsStoreTest, ReadEmptiesTheValueAndFallsBackToTheDefault) {

@@ -26,6 +26,7 @@
 #include "core/run/SystemFactsReader.h"
 #include "core/run/UpdateRun.h"
 #include "core/ui/ConsoleMessageBox.h"
+#include "core/ui/UiText.h"
 #include "core/util/AddressNames.h"
 #include "core/util/RealClock.h"
 
@@ -163,7 +164,7 @@ SystemOutcome FleetSystemRun::Updated(int checkCode) {
     }
     // The run has closed its log: the failure line goes after its last record.
     if (m_app->m_log.Append(m_app->m_log.LastPath())) {
-        m_app->WriteLog(m_app->LoadUiString(194, "Failure"), 0);
+        m_app->WriteLog(m_app->LoadUiString(uitext::kFailure), 0);
         m_app->m_log.Close();
     }
     const bool stopped = m_app->Interrupt().Requested();

@@ -11,6 +11,7 @@
 #include "core/device/SystemConnector.h"
 #include "core/job/RunContext.h"
 #include "core/progress/ProgressProtocol.h"
+#include "core/ui/UiText.h"
 #include "core/util/TextUtil.h"
 
 namespace quillmarch {
@@ -30,12 +31,12 @@ constexpr std::chrono::seconds kRetryPause{5};
 bool BootUiSwitch::PutSystemIntoBootUI() {
     m_app.WriteLog("PutSystemIntoBootUI()", 0);
     ProgressProtocol progress(m_app);
-    m_run = progress.TaskStarted(m_app.LoadUiString(181, "Update Mode"), kStepTaskBytes);
+    m_run = progress.TaskStarted(m_app.LoadUiString(uitext::kUpdateMode), kStepTaskBytes);
     if (!m_run) return false;
 
     bool result = true;
     if (!m_app.Job().tasks.uploadImage) {
-        Log(233, "Not putting any main software, why put in to Update mode!");
+        Log(uitext::kNoMainSoftware);
     } else {
         result = SwitchWithImage();
         if (!result) RevertToNormalMode();
@@ -48,32 +49,32 @@ bool BootUiSwitch::PutSystemIntoBootUI() {
 
 bool BootUiSwitch::SwitchWithImage() {
     if (!m_app.ImagePresent(m_app.Job().target.systemType)) {
-        Log(232, "Can not update date this type of system, not putting into put UI");
+        Log(uitext::kCannotUpdateThisType);
         return m_run;
     }
     // The mode below comes from the last logon's FLAG query; on a link that is not logged on
     // it would be stale and could report update mode for a system never asked.
     DeviceLink* link = m_app.m_link.get();
     if (!link || (!link->IsLoggedOn() && !SystemConnector(m_app).Connect())) {
-        LogFailure(229, "System not in update mode");
+        LogFailure(uitext::kNotInUpdateMode);
         return false;
     }
     if (link->IsNormalMode() && !RefreshGateway(*link)) {
-        LogFailure(229, "System not in update mode");
+        LogFailure(uitext::kNotInUpdateMode);
         return false;
     }
     // A refused file (too large) can end the session; the switch needs one.
     if (!link->IsLoggedOn() && !SystemConnector(m_app).Connect()) {
-        LogFailure(229, "System not in update mode");
+        LogFailure(uitext::kNotInUpdateMode);
         return false;
     }
 
     m_switchSent = true;
     const int swus = link->SendCommand("SWUS", nullptr, 0);
     m_run = Report(25);
-    if (swus != 200) Log(226, "Could not put system into Quillmarch Mode");
+    if (swus != 200) Log(uitext::kCouldNotEnterUpdateMode);
     if (!link->IsNormalMode()) {
-        Log(231, "System is already in bootui mode");
+        Log(uitext::kAlreadyInBootUi);
         return true;
     }
     // A refused restart leaves the system in normal mode with update mode pending: waiting
@@ -83,7 +84,7 @@ bool BootUiSwitch::SwitchWithImage() {
                            "The system did not accept the restart into update mode (boot)");
         // It still runs in normal mode: withdrawing the request is all it needs.
         m_reverted = link->SendCommand("RSWU", nullptr, 0) == 200;
-        LogFailure(229, "System not in update mode");
+        LogFailure(uitext::kNotInUpdateMode);
         return false;
     }
     link->Disconnect();
@@ -119,7 +120,7 @@ bool BootUiSwitch::RestartAndReconnect() {
 bool BootUiSwitch::WaitAndReconnect(RestartWatch& watch) {
     for (int attempt = 1;; ++attempt) {
         const int nextPercent = PauseBeforeAttempt(watch, attempt == 1);
-        Log(227, "Trying to connect to system");
+        Log(uitext::kTryingToConnect);
         if (watch.Timed([&] { return SystemConnector(m_app).Connect(); })) {
             watch.LogWaited("the restart into update mode");
             return true;
@@ -133,7 +134,7 @@ bool BootUiSwitch::WaitAndReconnect(RestartWatch& watch) {
             return false;
         }
         const bool going = ProgressProtocol(m_app).Percent(
-            nextPercent, m_app.LoadUiString(286, "Update Mode-Retry"));
+            nextPercent, m_app.LoadUiString(uitext::kUpdateModeRetry));
         m_run = m_run && going;
     }
 }
@@ -144,14 +145,12 @@ bool BootUiSwitch::AskToRetry(const RestartWatch& watch) {
     if (m_app.Job().options.quiet || !m_run || m_app.Interrupt().Requested()) return false;
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(watch.Limit()).count();
     const std::string text =
-        m_app.LoadUiString(75,
-                           "Could not re-connect to system.\nPlease make sure system is "
-                           "operational.") +
-        "\n\nThe system did not answer within " + std::to_string(seconds) +
+        m_app.LoadUiString(uitext::kCouldNotReconnect) + "\n\nThe system did not answer within " +
+        std::to_string(seconds) +
         " s of its restart into update mode. It may still be restarting; its mode is "
         "unknown.\n\nRetry waits for it again. Stop ends the update and sends the system back "
         "to normal mode if it can be reached.";
-    return m_app.MessageBox().Show(text, m_app.LoadUiString(76, "Quillmarch"),
+    return m_app.MessageBox().Show(text, m_app.LoadUiString(uitext::kQuillmarch),
                                    MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY;
 }
 
@@ -180,22 +179,17 @@ bool BootUiSwitch::CheckModeAfterRestart() {
     static_cast<void>(Report(99));  // its answer is not needed any more
     if (m_app.m_link->IsNormalMode()) {
         if (!m_app.Job().options.quiet) {
-            m_app.MessageBox().Show(
-                m_app.LoadUiString(
-                    292,
-                    "Failed to put system into update mode.\n\t- Hold '0' on the remote control\n"
-                    "\t- Reboot the system\n\t- Wait until system comes up in update mode\n"
-                    "\t- Release '0' on the remote control\n\t- Execute Quillmacrh again."),
-                "Quillmarch", MB_OK);
+            m_app.MessageBox().Show(m_app.LoadUiString(uitext::kUpdateModeFailedSteps),
+                                    "Quillmarch", MB_OK);
         }
-        LogFailure(229, "System not in update mode");
+        LogFailure(uitext::kNotInUpdateMode);
         return false;
     }
     if (!m_run) {
-        LogFailure(229, "System not in update mode");
+        LogFailure(uitext::kNotInUpdateMode);
         return false;
     }
-    Log(228, "System is update mode");
+    Log(uitext::kInUpdateMode);
     return m_run;
 }
 
@@ -204,12 +198,10 @@ bool BootUiSwitch::GiveUp() {
     // progress window stays open: the run goes on to send the system back, and its end says
     // where the system was left.
     if (m_app.Job().options.quiet && !m_app.Interrupt().Requested())
-        m_app.ShowMessage(m_app.LoadUiString(75,
-                                             "Could not re-connect to system.\nPlease make sure "
-                                             "system is operational."),
-                          m_app.LoadUiString(76, "Quillmarch"), MB_OK);
+        m_app.ShowMessage(m_app.LoadUiString(uitext::kCouldNotReconnect),
+                          m_app.LoadUiString(uitext::kQuillmarch), MB_OK);
     m_app.Clock().Wait(std::chrono::milliseconds(500));
-    LogFailure(230, "Could not connect to Orbiscope");
+    LogFailure(uitext::kCouldNotConnectToOrbiscope);
     return false;
 }
 
@@ -217,7 +209,7 @@ void BootUiSwitch::RevertToNormalMode() {
     // Only a system that answered BOOTUI on the current connection is sent back.
     DeviceLink* link = m_app.m_link.get();
     if (!link || !link->IsLoggedOn() || link->IsNormalMode()) return;
-    Log(234, "Trying to put make to normal mode");
+    Log(uitext::kReturningToNormalMode);
     const bool reset = link->SendCommand("RSWU", nullptr, 0) == 200;
     m_reverted = reset && link->SendCommand("BOOT", nullptr, 0) == 200;
     link->Disconnect();
@@ -227,13 +219,13 @@ bool BootUiSwitch::Report(int percent) {
     return ProgressProtocol(m_app).Percent(percent);
 }
 
-void BootUiSwitch::Log(int id, const char* fallback) {
-    m_app.WriteLog(m_app.LoadUiString(id, fallback), 0);
+void BootUiSwitch::Log(UiText text) {
+    m_app.WriteLog(m_app.LoadUiString(text), 0);
 }
 
 // Every way the switch fails is one failure to the report: no update mode.
-void BootUiSwitch::LogFailure(int id, const char* fallback) {
-    m_app.WriteFailure(FailureCode::kUpdateModeFailed, m_app.LoadUiString(id, fallback));
+void BootUiSwitch::LogFailure(UiText text) {
+    m_app.WriteFailure(FailureCode::kUpdateModeFailed, m_app.LoadUiString(text));
 }
 
 }  // namespace quillmarch

@@ -8,6 +8,7 @@ namespace quillmarch {
 class RunContext;
 class DeviceLink;
 class RestartWatch;
+struct UiText;
 
 // Switches the system into its update mode (BOOTUI): SWUS, restart, reconnect, check; sends it
 // back to normal mode when the run was stopped after it got there. The wait for the restart
@@ -31,8 +32,8 @@ private:
     [[nodiscard]] bool GiveUp();
     void RevertToNormalMode();
     [[nodiscard]] bool Report(int percent);
-    void Log(int id, const char* fallback);
-    void LogFailure(int id, const char* fallback);
+    void Log(UiText text);
+    void LogFailure(UiText text);
 
     RunContext& m_app;
     // Running AND of the progress answers: false once the operator stopped the run.

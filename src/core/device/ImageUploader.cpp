@@ -25,15 +25,15 @@ bool ImageUploader::PutMainImage(const std::string& imageKey, const std::string&
     bool result = false;
     bool attempted = false;
     if (!m_app.ImagePresent(m_app.Job().target.systemType)) {
-        LogFailure(FailureCode::kNoImage, 225, "Can not update system");
+        LogFailure(FailureCode::kNoImage, uitext::kCannotUpdateSystem);
     } else if (!m_app.Job().tasks.uploadImage) {
-        Log(215, "Not update the image");
+        Log(uitext::kNotUpdatingImage);
     } else {
         result = LoadAndSend(imageKey, remoteName, wait);
         attempted = true;
     }
     // An image that could not be read or sent is no update that is done.
-    if (!attempted || m_sent) Log(224, "Updating done");
+    if (!attempted || m_sent) Log(uitext::kUpdatingDone);
     return result;
 }
 
@@ -43,22 +43,21 @@ bool ImageUploader::LoadAndSend(const std::string& imageKey, const std::string& 
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
     const bool loaded = m_app.m_imageCatalogue.LoadImage("MainSoftware", imageKey, &data, &size);
-    const bool started = progress.TaskStarted(m_app.LoadUiString(180, "Main Image"),
+    const bool started = progress.TaskStarted(m_app.LoadUiString(uitext::kMainImage),
                                               static_cast<std::int64_t>(size));
     bool result = loaded && started;
     if (result) {
         result = PutImageToSystem(data, size, remoteName);
-        if (!result)
-            LogFailure(FailureCode::kUploadFailed, 218, "Could not put image to ", imageKey);
+        if (!result) LogFailure(FailureCode::kUploadFailed, uitext::kCouldNotPutImage, imageKey);
     } else {
-        LogFailure(FailureCode::kNoImage, 219, "Could not get ", imageKey);
+        LogFailure(FailureCode::kNoImage, uitext::kCouldNotGet, imageKey);
     }
     m_app.m_payloads.Release();  // the image is not needed in memory any more
     const bool done = progress.TaskDone();
     result = result && done;
     // With --verify the run's verification waits for the restart instead.
     if (result && wait && !m_app.Job().options.verify) {
-        result = WaitForReboot(m_app.LoadUiString(179, "Waiting for Reboot"), kRebootWaitMs, true);
+        result = WaitForReboot(m_app.LoadUiString(uitext::kWaitingForReboot), kRebootWaitMs, true);
     }
     return result;
 }
@@ -69,7 +68,7 @@ bool ImageUploader::PutImageToSystem(const std::uint8_t* data, std::size_t size,
                    0);
     if (!m_app.Job().tasks.uploadImage) return true;
     if (!data && size != 0) {  // nothing to read the promised bytes from
-        LogFailure(FailureCode::kUploadFailed, 237, "Put Image Failure");
+        LogFailure(FailureCode::kUploadFailed, uitext::kPutImageFailure);
         return false;
     }
     if ((!m_app.m_link || !m_app.m_link->IsLoggedOn()) && !SystemConnector(m_app).Connect()) {
@@ -84,9 +83,9 @@ bool ImageUploader::PutImageToSystem(const std::uint8_t* data, std::size_t size,
         link.UploadBuffer(remoteName, data, size, m_app.Job().options.uploadTimeoutSeconds);
     m_sent = uploaded;
     if (uploaded) {
-        Log(236, "Put Image Success");
+        Log(uitext::kPutImageSuccess);
     } else {
-        LogFailure(FailureCode::kUploadFailed, 237, "Put Image Failure");
+        LogFailure(FailureCode::kUploadFailed, uitext::kPutImageFailure);
     }
     return uploaded;
 }
@@ -144,13 +143,12 @@ bool ImageUploader::AwaitReturn(RestartWatch& watch, ProgressProtocol& progress,
     return false;
 }
 
-void ImageUploader::Log(int id, const char* fallback, const std::string& suffix) {
-    m_app.WriteLog(m_app.LoadUiString(id, fallback) + suffix, 0);
+void ImageUploader::Log(UiText text, const std::string& suffix) {
+    m_app.WriteLog(m_app.LoadUiString(text) + suffix, 0);
 }
 
-void ImageUploader::LogFailure(FailureCode code, int id, const char* fallback,
-                               const std::string& suffix) {
-    m_app.WriteFailure(code, m_app.LoadUiString(id, fallback) + suffix);
+void ImageUploader::LogFailure(FailureCode code, UiText text, const std::string& suffix) {
+    m_app.WriteFailure(code, m_app.LoadUiString(text) + suffix);
 }
 
 }  // namespace quillmarch

@@ -15,6 +15,7 @@ class RunContext;
 class DeviceLink;
 class ProgressProtocol;
 class RestartWatch;
+struct UiText;
 
 // Sends the model's software image to a system in update mode and waits for its restart.
 class ImageUploader {
@@ -38,9 +39,8 @@ private:
                                    bool wait);
     [[nodiscard]] bool AwaitReturn(RestartWatch& watch, ProgressProtocol& progress, bool& run);
     void AnnounceImage(DeviceLink& link, const std::string& remoteName, std::size_t size);
-    void Log(int id, const char* fallback, const std::string& suffix = std::string());
-    void LogFailure(FailureCode code, int id, const char* fallback,
-                    const std::string& suffix = std::string());
+    void Log(UiText text, const std::string& suffix = std::string());
+    void LogFailure(FailureCode code, UiText text, const std::string& suffix = std::string());
 
     RunContext& m_app;
     bool m_sent = false;

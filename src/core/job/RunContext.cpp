@@ -12,6 +12,7 @@
 #include "core/platform/Platform.h"
 #include "core/ui/HelpFile.h"
 #include "core/ui/UiStrings.h"
+#include "core/ui/UiText.h"
 
 namespace quillmarch {
 
@@ -86,8 +87,8 @@ void RunContext::BuildCatalogue() {
     if (m_ownCatalogue) m_ownCatalogue->Build();
 }
 
-std::string RunContext::LoadUiString(int id, const std::string& fallback) const {
-    return UiStrings::Load(m_job.options.language, id, fallback);
+std::string RunContext::LoadUiString(UiText text) const {
+    return UiStrings::Load(m_job.options.language, text);
 }
 
 int RunContext::ShowMessage(const std::string& text, const std::string& caption, unsigned style) {
@@ -122,7 +123,7 @@ bool RunContext::StartLog(const std::string& path) {
     if (!path.empty()) m_logPath = path;
     std::string fileError;
     if (!m_log.Open(m_logPath, fileError)) return false;
-    if (!fileError.empty()) WriteLog(LoadUiString(191, "Error opening log file : ") + fileError, 0);
+    if (!fileError.empty()) WriteLog(LoadUiString(uitext::kErrorOpeningLog) + fileError, 0);
     // The command line is kept with its passwords masked already.
     if (!m_job.options.commandLine.empty())
         WriteLog("Command Line: " + m_job.options.commandLine, 0);
@@ -148,14 +149,13 @@ void RunContext::ReportConnectFailure() {
     WriteLog("Reason: " + reason, 0);
     if (m_runObserver)
         m_runObserver->OnConnectReason(reason, m_link && !interrupted && m_link->LogonRefused());
-    if (!m_job.options.quiet)
-        TellOperator(LoadUiString(10, "Could not connect to system") + ": " + reason);
+    if (!m_job.options.quiet) TellOperator(LoadUiString(uitext::kCouldNotConnect) + ": " + reason);
 }
 
 void RunContext::CloseLog() {
     if (!m_log.IsOpen()) return;
     const std::string stars = "*******************************";
-    WriteLog(stars + LoadUiString(190, "Finish Update") + stars, 0);
+    WriteLog(stars + LoadUiString(uitext::kFinishUpdate) + stars, 0);
     m_log.Close();
 }
 

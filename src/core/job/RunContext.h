@@ -129,7 +129,7 @@ public:
     double TimeScale() const { return m_timeScale; }
 
     // --- operations ---------------------------------------------------------------------------
-    std::string LoadUiString(int id, const std::string& fallback) const override;
+    std::string LoadUiString(UiText text) const override;
     // Quiet run: logs "MessageBox(text)" and answers OK; otherwise shows the box.
     int ShowMessage(const std::string& text, const std::string& caption, unsigned style);
     void WriteLog(const std::string& text, int level = 0) override;

@@ -7,6 +7,7 @@
 #include "core/link/FtpSession.h"
 #include "core/link/LinkFactory.h"
 #include "core/ui/HelpFile.h"
+#include "core/ui/UiText.h"
 
 namespace quillmarch {
 
@@ -15,9 +16,8 @@ bool RunContext::CreateLink(bool secure) {
     m_link = m_linkFactory ? m_linkFactory(*this, secure) : MakeComponentLink(*this, secure);
     if (!m_link) {
         // Shown in every run mode: without a link nothing can work.
-        m_messageBox.Show(
-            LoadUiString(209, "Failed to create FTP control, please reboot and try again"),
-            "Quillmarch", MB_OK | MB_ICONERROR);
+        m_messageBox.Show(LoadUiString(uitext::kFtpControlFailed), "Quillmarch",
+                          MB_OK | MB_ICONERROR);
         return false;
     }
     m_link->SetPassive(m_job.target.passiveMode);

@@ -16,6 +16,7 @@
 #include "core/link/LogonReason.h"
 #include "core/platform/LocalFileWriter.h"
 #include "core/platform/Platform.h"
+#include "core/ui/UiText.h"
 #include "core/util/AddressNames.h"
 #include "core/util/TextUtil.h"
 
@@ -70,8 +71,8 @@ bool DeviceLink::LogonToSystem(const std::string& address, const std::string& us
         // A 530 that asks for encryption did not judge the password.
         m_logonRefused = code == ftpcode::kLogonRefused && m_lastError == LogonFailureReason(code);
         if (m_lastError == LogonFailureReason(code) && code == 301)
-            m_lastError = m_linkHost.LoadUiString(290, "Wrong Password");
-        if (code == 10061) m_lastError = m_linkHost.LoadUiString(291, "Connection Refused");
+            m_lastError = m_linkHost.LoadUiString(uitext::kWrongPassword);
+        if (code == 10061) m_lastError = m_linkHost.LoadUiString(uitext::kConnectionRefused);
         Disconnect();
         return false;
     }
@@ -79,7 +80,7 @@ bool DeviceLink::LogonToSystem(const std::string& address, const std::string& us
     m_loggedOn = true;
     if (!QueryMode()) {
         Disconnect();
-        m_lastError = m_linkHost.LoadUiString(211, "Not a correct FTP server for system");
+        m_lastError = m_linkHost.LoadUiString(uitext::kNotSystemFtpServer);
         return false;
     }
     static_cast<void>(SetTransferMode(2));  // binary, always known

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/ui/UiText.h"
+
 namespace quillmarch {
 
 // What a link and the system's web client need from the run they serve, and nothing more:
@@ -16,8 +18,8 @@ public:
 
     // One record of the run's log, at `level` (0 always written, 1 detail).
     virtual void WriteLog(const std::string& text, int level) = 0;
-    // UI string `id` in the run's language, else `fallback`.
-    virtual std::string LoadUiString(int id, const std::string& fallback) const = 0;
+    // `text` in the run's language.
+    virtual std::string LoadUiString(UiText text) const = 0;
     // A path whose folder may hold the run's copies of the system's files; empty for the
     // user's private data folder.
     virtual std::string WorkFolderHint() const = 0;

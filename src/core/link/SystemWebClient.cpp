@@ -15,6 +15,7 @@
 #include "core/link/CurlOptions.h"
 #include "core/link/DeviceLink.h"
 #include "core/link/ILinkHost.h"
+#include "core/ui/UiText.h"
 #include "core/util/AddressNames.h"
 #include "core/util/TextUtil.h"
 
@@ -234,8 +235,8 @@ bool SystemWebClient::NotifySystem(const std::string& message) {
     std::string response;
     const bool notified =
         HttpRequestToSystem("a_sendmessage.cgi\r\n", response, headerText, body, kPost);
-    m_host.WriteLog(notified ? m_host.LoadUiString(240, "System notified about update")
-                             : m_host.LoadUiString(239, "System NOT notified about update"),
+    m_host.WriteLog(notified ? m_host.LoadUiString(uitext::kSystemNotified)
+                             : m_host.LoadUiString(uitext::kSystemNotNotified),
                     0);
     return notified;
 }

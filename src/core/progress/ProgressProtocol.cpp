@@ -4,6 +4,7 @@
 #include "core/progress/ProgressProtocol.h"
 
 #include "core/job/RunContext.h"
+#include "core/ui/UiText.h"
 
 namespace quillmarch {
 
@@ -66,8 +67,7 @@ bool ProgressProtocol::Deliver(const WindowCall& call, bool closes) {
     // Closed or gone: the operator cancelled. Tell it once more to close and stop reporting.
     window->Close();
     m_app.m_progressWnd.reset();
-    m_app.WriteFailure(FailureCode::kCancelled,
-                       m_app.LoadUiString(238, "Got IDCANCEL from Progress Dlg"));
+    m_app.WriteFailure(FailureCode::kCancelled, m_app.LoadUiString(uitext::kCancelledInProgress));
     m_app.m_updateRunning = false;
     return false;
 }

@@ -11,6 +11,7 @@
 #include "core/job/RunModeOptions.h"
 #include "core/link/SystemWebClient.h"
 #include "core/run/IRunObserver.h"
+#include "core/ui/UiText.h"
 
 namespace quillmarch {
 
@@ -110,8 +111,7 @@ bool CallGuard::Reconnect() {
     if (!m_app.m_link) return false;
     m_app.m_link->Disconnect();
     if (SystemConnector(m_app).Connect()) return true;
-    m_app.WriteFailure(FailureCode::kConnectFailed,
-                       m_app.LoadUiString(10, "Could not connect to system"));
+    m_app.WriteFailure(FailureCode::kConnectFailed, m_app.LoadUiString(uitext::kCouldNotConnect));
     return false;
 }
 

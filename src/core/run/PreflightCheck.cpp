@@ -15,6 +15,7 @@
 #include "core/run/RetainBackup.h"
 #include "core/run/RunReport.h"
 #include "core/run/SystemFactsReader.h"
+#include "core/ui/UiText.h"
 #include "core/util/TextUtil.h"
 
 namespace quillmarch {
@@ -23,10 +24,10 @@ namespace {
 
 // Logon failures after which something did answer at the address.
 bool SomethingAnswered(const RunContext& app, const std::string& reason) {
-    return reason.empty() || reason == app.LoadUiString(290, "Wrong Password") ||
+    return reason.empty() || reason == app.LoadUiString(uitext::kWrongPassword) ||
            reason == kEncryptionDemanded || reason == kSilentAfterLogon ||
            reason == kPasswordLineBreak || reason == LogonFailureReason(ftpcode::kLogonRefused) ||
-           reason == app.LoadUiString(211, "Not a correct FTP server for system");
+           reason == app.LoadUiString(uitext::kNotSystemFtpServer);
 }
 
 std::string Joined(const std::vector<std::string>& items) {
@@ -74,8 +75,7 @@ int PreflightCheck::Run(RunReport* report, std::FILE* out) {
 }
 
 int PreflightCheck::ConnectFailure(RunReport* report, Rows& rows) {
-    m_app.WriteFailure(FailureCode::kConnectFailed,
-                       m_app.LoadUiString(10, "Could not connect to system"));
+    m_app.WriteFailure(FailureCode::kConnectFailed, m_app.LoadUiString(uitext::kCouldNotConnect));
     m_app.ReportConnectFailure();
     const std::string reason = m_app.m_link ? m_app.m_link->GetLastErrorText() : "no link";
     const bool answered = m_app.m_link && SomethingAnswered(m_app, reason);
@@ -144,18 +144,18 @@ std::vector<std::string> PreflightCheck::PlannedTasks() const {
     std::vector<std::string> tasks;
     if (!m_app.Job().tasks.updateSoftware) return {"Restart"};
     std::string retained;
-    auto add = [&](bool kept, int id, const char* fallback) {
-        if (kept) retained += (retained.empty() ? "" : ",") + m_app.LoadUiString(id, fallback);
+    auto add = [&](bool kept, UiText text) {
+        if (kept) retained += (retained.empty() ? "" : ",") + m_app.LoadUiString(text);
     };
-    add(m_app.Job().retain.directory, 175, " Address Book files");
-    add(m_app.Job().retain.systemSettings, 174, " System files");
-    add(m_app.Job().retain.sampleSites, 243, " Tessary Sample Sites");
-    add(m_app.Job().retain.callDetail, 245, " Call detail report");
-    if (!retained.empty()) tasks.push_back(m_app.LoadUiString(244, "Retaining : ") + retained);
+    add(m_app.Job().retain.directory, uitext::kRetainAddressBook);
+    add(m_app.Job().retain.systemSettings, uitext::kRetainSystemFiles);
+    add(m_app.Job().retain.sampleSites, uitext::kRetainSampleSites);
+    add(m_app.Job().retain.callDetail, uitext::kRetainCallDetail);
+    if (!retained.empty()) tasks.push_back(m_app.LoadUiString(uitext::kRetaining) + retained);
     if (!m_app.Job().tasks.uploadImage) return tasks;
-    if (!m_app.Job().tasks.isdnUpdate) tasks.push_back(m_app.LoadUiString(181, "Update Mode"));
-    tasks.push_back(m_app.LoadUiString(180, "Main Image"));
-    tasks.push_back(m_app.LoadUiString(179, "Waiting for Reboot"));
+    if (!m_app.Job().tasks.isdnUpdate) tasks.push_back(m_app.LoadUiString(uitext::kUpdateMode));
+    tasks.push_back(m_app.LoadUiString(uitext::kMainImage));
+    tasks.push_back(m_app.LoadUiString(uitext::kWaitingForReboot));
     if (m_app.Job().options.verify) tasks.push_back("Verifying the update");
     return tasks;
 }

@@ -18,6 +18,7 @@
 #include "core/platform/Platform.h"
 #include "core/progress/ProgressProtocol.h"
 #include "core/provisioning/ProvisioningWriter.h"
+#include "core/ui/UiText.h"
 #include "core/util/TextUtil.h"
 
 namespace quillmarch {
@@ -114,17 +115,17 @@ bool RetainBackup::IsSampleSiteText(const std::string& text) {
 
 bool RetainBackup::WriteRetainRecord() {
     if (!m_app.m_link || !m_app.m_link->IsLoggedOn()) return false;
-    std::string task = m_app.LoadUiString(244, "Retaining : ");
+    std::string task = m_app.LoadUiString(uitext::kRetaining);
     bool listed = false;
-    auto list = [&](bool retained, int id, const char* fallback) {
+    auto list = [&](bool retained, UiText text) {
         if (!retained) return;
-        task += (listed ? "," : "") + m_app.LoadUiString(id, fallback);
+        task += (listed ? "," : "") + m_app.LoadUiString(text);
         listed = true;
     };
-    list(m_app.Job().retain.directory, 175, " Address Book files");
-    list(m_app.Job().retain.systemSettings, 174, " System files");
-    list(m_app.Job().retain.sampleSites, 243, " Tessary Sample Sites");
-    list(m_app.Job().retain.callDetail, 245, " Call detail report");
+    list(m_app.Job().retain.directory, uitext::kRetainAddressBook);
+    list(m_app.Job().retain.systemSettings, uitext::kRetainSystemFiles);
+    list(m_app.Job().retain.sampleSites, uitext::kRetainSampleSites);
+    list(m_app.Job().retain.callDetail, uitext::kRetainCallDetail);
     const bool provisioned = ProvisioningWriter(m_app.Job(), m_app.m_link.get(), [this] {
                                  return SystemConnector(m_app).Connect();
                              }).WriteProvisioning();
@@ -133,7 +134,7 @@ bool RetainBackup::WriteRetainRecord() {
         return false;
     }
     const bool userConfiguration = !m_app.Job().options.provision.empty();
-    list(userConfiguration, 173, " User Configuration");
+    list(userConfiguration, uitext::kRetainUserConfiguration);
 
     const int mask = RetainMask(m_app.Job().retain.directory, m_app.Job().retain.systemSettings,
                                 m_app.Job().retain.sampleSites, m_app.Job().retain.callDetail,

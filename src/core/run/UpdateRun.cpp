@@ -85,7 +85,7 @@ bool UpdateRun::RunUpdate(std::int64_t parentWindow) {
     // Without a link (start-up could not make one) there is nothing to connect with.
     if (!m_app.m_link || !SystemConnector(m_app).Connect()) {
         m_app.WriteFailure(FailureCode::kConnectFailed,
-                           m_app.LoadUiString(10, "Could not connect to system"));
+                           m_app.LoadUiString(uitext::kCouldNotConnect));
         m_app.ReportConnectFailure();
         return Finish(false);
     }
@@ -99,7 +99,7 @@ bool UpdateRun::RunUpdate(std::int64_t parentWindow) {
     if (interrupt.ShouldStop()) return Finish(false, true);
     // The image is checked before the first command that changes the system.
     if (SendsImage() && !ImageCheck(m_app).Confirm()) return Finish(false, true);
-    m_app.WriteLog(m_app.LoadUiString(189, "Starting update"), 0);
+    m_app.WriteLog(m_app.LoadUiString(uitext::kStartingUpdate), 0);
     ChangeSettings(result);
     if (interrupt.ShouldStop()) return Finish(false, true);
     RunTasks(result);
@@ -139,7 +139,7 @@ void UpdateRun::ChangeSettings(bool& result) {
     if (!m_app.Job().tasks.changeSettings) return;
     ProgressProtocol progress(m_app);
     result =
-        progress.TaskStarted(m_app.LoadUiString(251, "Change System Settings"), kStepTaskBytes) &&
+        progress.TaskStarted(m_app.LoadUiString(uitext::kChangeSystemSettings), kStepTaskBytes) &&
         result;
     ProvisioningWriter(m_app.Job()).CollectSettingsLines();
     result = progress.TaskDone() && result;
@@ -148,9 +148,7 @@ void UpdateRun::ChangeSettings(bool& result) {
 void UpdateRun::NotifyUpdate() {
     if (!m_app.m_link->IsNormalMode()) return;
     const std::string user = platform::CurrentUserName();
-    const std::string notice =
-        m_app.LoadUiString(177, "Your system is in the process of being updated.") + "      {" +
-        user + "}";
+    const std::string notice = m_app.LoadUiString(uitext::kBeingUpdated) + "      {" + user + "}";
     if (m_app.Job().tasks.isdnUpdate) return;
     if (m_app.WebClient().NotifySystem(notice)) m_app.Clock().Wait(milliseconds(5000));
 }
@@ -192,15 +190,13 @@ void UpdateRun::SendImage(bool& result) {
     if (!m_app.Job().tasks.uploadImage) {
         // The operator asked for no image: nothing to send is not a failure, and the older
         // group's dummy file must not follow an image that was never sent.
-        m_app.WriteLog(m_app.LoadUiString(215, "Not update the image"), 0);
+        m_app.WriteLog(m_app.LoadUiString(uitext::kNotUpdatingImage), 0);
         return;
     }
     const int type = m_app.Job().target.systemType;
     if (type < 0 || type >= ModelCatalogue::kRowCount) {
-        m_app.WriteFailure(
-            FailureCode::kUnknownModel,
-            m_app.LoadUiString(205,
-                               "Could not update system, do not know what type of system it is!"));
+        m_app.WriteFailure(FailureCode::kUnknownModel,
+                           m_app.LoadUiString(uitext::kUnknownSystemType));
         result = false;
         return;
     }
@@ -227,13 +223,13 @@ void UpdateRun::SendOlderGroupImage(bool& result) {
                                              family.ImageName(m_app.Job().tasks.isdnUpdate), false);
     if (!image) {
         m_app.WriteFailure(FailureCode::kUploadFailed,
-                           m_app.LoadUiString(237, "Put Image Failure"));
+                           m_app.LoadUiString(uitext::kPutImageFailure));
         // The dummy file only completes an image the system took; sent alone it would make
         // the system restart with nothing new, and the run would claim an update.
         result = false;
         return;
     }
-    m_app.WriteLog(m_app.LoadUiString(236, "Put Image Success"), 0);
+    m_app.WriteLog(m_app.LoadUiString(uitext::kPutImageSuccess), 0);
     m_app.Clock().Wait(milliseconds(15000));
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
@@ -243,15 +239,15 @@ void UpdateRun::SendOlderGroupImage(bool& result) {
                                                   m_app.Job().options.uploadTimeoutSeconds);
     m_app.m_payloads.Release();
     if (result)
-        m_app.WriteLog(m_app.LoadUiString(288, "Put dummy file Success"), 0);
+        m_app.WriteLog(m_app.LoadUiString(uitext::kPutDummyFileSuccess), 0);
     else
         m_app.WriteFailure(FailureCode::kUploadFailed,
-                           m_app.LoadUiString(289, "Put dummy file Failure"));
+                           m_app.LoadUiString(uitext::kPutDummyFileFailure));
     NoteImageSent(result);  // the image is complete only with its dummy file
     if (result && m_app.Job().options.verify) {
         result = Verification(m_app).VerifyUpdate(milliseconds(kVerifyRebootWaitMs));
     } else if (result) {
-        result = uploader.WaitForReboot(m_app.LoadUiString(179, "Waiting for Reboot"),
+        result = uploader.WaitForReboot(m_app.LoadUiString(uitext::kWaitingForReboot),
                                         kVerifyRebootWaitMs, true) &&
                  result;
         if (result) NoteUnchecked();
@@ -268,9 +264,9 @@ void UpdateRun::NoteUnchecked() {
     if (IRunObserver* observer = m_app.RunObserver()) observer->OnVerification("not_run", text);
 }
 
-bool UpdateRun::RunTask(int nameId, const char* fallback, const std::function<void()>& work) {
+bool UpdateRun::RunTask(const std::string& name, const std::function<void()>& work) {
     ProgressProtocol progress(m_app);
-    bool answers = progress.TaskStarted(m_app.LoadUiString(nameId, fallback), kStepTaskBytes);
+    bool answers = progress.TaskStarted(name, kStepTaskBytes);
     work();
     answers = progress.TaskDone() && answers;
     return answers;
@@ -290,7 +286,9 @@ void UpdateRun::EraseFlash(bool& result) {
     RetainBackup backup(m_app);
     bool backedUp = true;
     if (retained)
-        result = RunTask(208, "Backup Files", [&] { backedUp = backup.BackupFiles(); }) && result;
+        result = RunTask(m_app.LoadUiString(uitext::kBackupFiles),
+                         [&] { backedUp = backup.BackupFiles(); }) &&
+                 result;
     // Without a whole backup, or once the operator has cancelled or asked to stop, the flash is
     // not erased.
     if (!backedUp || !result || m_app.Interrupt().ShouldStop()) {
@@ -303,10 +301,11 @@ void UpdateRun::EraseFlash(bool& result) {
     // the end of the restore); a file that does not makes the run fail, and the copies stay.
     RunInterrupt::CriticalSection erasing(m_app.Interrupt());
     bool erased = false;
-    result = RunTask(252, "Erase Flash Memory", [&] { erased = Erase(); }) && result && erased;
+    result = RunTask(m_app.LoadUiString(uitext::kEraseFlashTask), [&] { erased = Erase(); }) &&
+             result && erased;
     if (retained) {
         bool restored = false;
-        result = RunTask(207, "Restore Files",
+        result = RunTask(m_app.LoadUiString(uitext::kRestoreFiles),
                          [&] {
                              // The erase may have ended the session; each file reconnects
                              // on its own if this fails.
@@ -331,7 +330,7 @@ void UpdateRun::RefuseErase() {
         "The system's files could not all be saved, so its flash memory was not erased. "
         "The system is restarted in normal mode; see the log for the reason.";
     m_app.WriteFailure(FailureCode::kBackupFailed, text);
-    m_app.ShowMessage(text, m_app.LoadUiString(76, "Quillmarch"), MB_OK);
+    m_app.ShowMessage(text, m_app.LoadUiString(uitext::kQuillmarch), MB_OK);
     // The final restart follows; a pending update-mode request would bring the system back
     // in update mode, waiting for an image nobody sends.
     if (!LoggedOn() || m_app.m_link->SendCommand("RSWU", nullptr, 1) != 200)
@@ -349,7 +348,7 @@ bool UpdateRun::RefuseEraseWithUpdate() {
         "Erasing the flash memory and updating the software cannot be done in one run. "
         "Nothing was sent to the system.";
     m_app.WriteFailure(FailureCode::kFailed, text);
-    m_app.ShowMessage(text, m_app.LoadUiString(76, "Quillmarch"), MB_OK);
+    m_app.ShowMessage(text, m_app.LoadUiString(uitext::kQuillmarch), MB_OK);
     return true;
 }
 
@@ -369,7 +368,7 @@ bool UpdateRun::LockSystem() {
     if (m_app.Job().options.quiet) {
         m_app.TellOperator(text);
     } else {
-        m_app.ShowMessage(text, m_app.LoadUiString(76, "Quillmarch"), MB_OK);
+        m_app.ShowMessage(text, m_app.LoadUiString(uitext::kQuillmarch), MB_OK);
     }
     return false;
 }
@@ -428,7 +427,7 @@ bool UpdateRun::Restart() {
 void UpdateRun::RemoveSettingsFileAfterRestart() {
     // The step's outcome is logged by the cleanup; a file left behind does not fail the run,
     // and the operator's answer to the step changes nothing any more.
-    static_cast<void>(RunTask(-1, "Removing the settings file (it holds the new password)", [this] {
+    static_cast<void>(RunTask("Removing the settings file (it holds the new password)", [this] {
         if (m_app.m_link) m_app.m_link->Disconnect();  // the restart ends the session
         RestartWatch watch(m_app, RestartWatch::kUpdateModeLimit);
         while (!watch.Expired() && !m_app.Interrupt().ShouldStop()) {

@@ -42,7 +42,7 @@ private:
     void SendOlderGroupImage(bool& result);
     void NoteUnchecked();
     void EraseFlash(bool& result);
-    [[nodiscard]] bool RunTask(int nameId, const char* fallback, const std::function<void()>& work);
+    [[nodiscard]] bool RunTask(const std::string& name, const std::function<void()>& work);
     [[nodiscard]] bool Erase();
     void RefuseErase();
     [[nodiscard]] bool LoggedOn();

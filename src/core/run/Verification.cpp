@@ -10,6 +10,7 @@
 #include "core/device/SystemProbe.h"
 #include "core/job/RunContext.h"
 #include "core/progress/ProgressProtocol.h"
+#include "core/ui/UiText.h"
 #include "core/util/TextUtil.h"
 
 namespace quillmarch {
@@ -35,7 +36,7 @@ Verification::Verification(RunContext& app)
 bool Verification::VerifyUpdate(milliseconds fixedWait) {
     ProgressProtocol progress(m_app);
     bool going =
-        progress.TaskStarted(m_app.LoadUiString(179, "Waiting for Reboot"), kWaitTaskBytes);
+        progress.TaskStarted(m_app.LoadUiString(uitext::kWaitingForReboot), kWaitTaskBytes);
     const State state = AwaitSystem(fixedWait);
     m_app.WriteLog(RestartWatch::WaitedRecord("the restart after the image", m_waited, Limit()), 0);
     going = progress.TaskDone() && going;

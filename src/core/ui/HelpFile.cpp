@@ -11,6 +11,7 @@
 
 #include "core/job/RunContext.h"
 #include "core/platform/Platform.h"
+#include "core/ui/UiText.h"
 
 namespace quillmarch {
 
@@ -41,11 +42,8 @@ bool HelpFile::WriteTo(const std::string& path, const std::string& content) {
 }
 
 void HelpFile::ReportCorrupted() {
-    m_app.MessageBox().Show(
-        m_app.LoadUiString(210,
-                           "The file is corrupted. Please download the latest file from "
-                           "www.example.com and try again."),
-        "Quillmarch", MB_OK | MB_ICONERROR);
+    m_app.MessageBox().Show(m_app.LoadUiString(uitext::kFileCorrupted), "Quillmarch",
+                            MB_OK | MB_ICONERROR);
 }
 
 std::string HelpFile::InstalledPage(const std::string& programDir) {

@@ -291,4 +291,8 @@ std::string UiStrings::Load(int language, int id, const std::string& fallback) {
     return IsFallbackMarker(entry) ? fallback : entry;
 }
 
+std::string UiStrings::Load(int language, UiText text) {
+    return Load(language, text.id, std::string(text.english));
+}
+
 }  // namespace quillmarch

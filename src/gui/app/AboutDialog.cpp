@@ -13,6 +13,7 @@
 #include <cctype>
 
 #include "core/job/RunContext.h"
+#include "core/ui/UiText.h"
 #include "gui/app/GuiResources.h"
 #include "gui/app/HelpLauncher.h"
 
@@ -48,11 +49,10 @@ AboutDialog::AboutDialog(RunContext& app, QWidget* parent,
     EnsureGuiResources();
     setObjectName(QStringLiteral("aboutDialog"));
     BuildControls();
-    setWindowTitle(QString::fromStdString(m_app.LoadUiString(79, "About Quillmarch6")));
+    setWindowTitle(QString::fromStdString(m_app.LoadUiString(uitext::kAboutTitle)));
     SetVersionLine(productVersion, buildDate);
-    m_noticeLine->setText(QString::fromStdString(
-        m_app.LoadUiString(27, "Copyright (C) Tessary. All rights reserved.")));
-    m_ok->setText(QString::fromStdString(m_app.LoadUiString(28, "OK")));
+    m_noticeLine->setText(QString::fromStdString(m_app.LoadUiString(uitext::kCopyright)));
+    m_ok->setText(QString::fromStdString(m_app.LoadUiString(uitext::kAboutOk)));
 }
 
 std::optional<std::string> AboutDialog::ProgramVersion() {
@@ -67,16 +67,16 @@ void AboutDialog::BuildControls() {
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("aboutIcon"));
     icon->setPixmap(QIcon(ProgramIconPath()).pixmap(32, 32));
-    m_versionLine = new QLabel(QStringLiteral("Quillmarch6 Version 6.0"), this);
+    m_versionLine = new QLabel(tr("Quillmarch6 Version 6.0"), this);
     m_versionLine->setObjectName(QStringLiteral("versionLine"));
-    m_noticeLine = new QLabel(QStringLiteral("Copyright (C) 2011"), this);
+    m_noticeLine = new QLabel(tr("Copyright (C) 2011"), this);
     m_noticeLine->setObjectName(QStringLiteral("noticeLine"));
-    auto* licenceLine = new QLabel(
-        QStringLiteral("Free software under the GNU General Public License, version 3 or later\n"
-                       "(GPL-3.0-or-later), without any warranty."),
-        this);
+    auto* licenceLine =
+        new QLabel(tr("Free software under the GNU General Public License, version 3 or later\n"
+                      "(GPL-3.0-or-later), without any warranty."),
+                   this);
     licenceLine->setObjectName(QStringLiteral("licenceLine"));
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok = new QPushButton(tr("OK"), this);
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -99,8 +99,8 @@ void AboutDialog::SetVersionLine(const std::optional<std::string>& productVersio
         return;
     }
     // Each value on a line of its own, after its label.
-    const QString versionLabel = QString::fromStdString(m_app.LoadUiString(17, "Version:"));
-    const QString dateLabel = QString::fromStdString(m_app.LoadUiString(26, "Build Date"));
+    const QString versionLabel = QString::fromStdString(m_app.LoadUiString(uitext::kVersionLabel));
+    const QString dateLabel = QString::fromStdString(m_app.LoadUiString(uitext::kBuildDate));
     const QString date = QString::fromStdString(buildDate);
     const QString format = QStringLiteral("%1 %2\n%3: %4");
     std::array<int, 4> parts{};
@@ -110,7 +110,7 @@ void AboutDialog::SetVersionLine(const std::optional<std::string>& productVersio
         m_versionLine->setText(format.arg(versionLabel, version, dateLabel, date));
         return;
     }
-    m_app.ShowMessage(m_app.LoadUiString(223, "File version not found"), "", MB_OK);
+    m_app.ShowMessage(m_app.LoadUiString(uitext::kFileVersionNotFound), "", MB_OK);
     m_versionLine->setText(format.arg(versionLabel, QStringLiteral("-.-.-.-"), dateLabel, date));
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "core/job/RunContext.h"
+#include "core/ui/UiText.h"
 #include "gui/app/AboutDialog.h"
 #include "gui/app/GuiResources.h"
 #include "gui/app/HelpLauncher.h"
@@ -42,8 +43,8 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-QString Ui(const RunContext& app, int id, const char* fallback) {
-    return QString::fromStdString(app.LoadUiString(id, fallback));
+QString Ui(const RunContext& app, UiText text) {
+    return QString::fromStdString(app.LoadUiString(text));
 }
 
 }  // namespace
@@ -125,7 +126,7 @@ void WelcomeDialog::BuildControls() {
     LayOutControls();
 
     // The About entry of the window's menu: here the window's context menu.
-    m_aboutAction = new QAction(QStringLiteral("&About Quillmarch..."), this);
+    m_aboutAction = new QAction(tr("&About Quillmarch..."), this);
     m_aboutAction->setObjectName(QStringLiteral("aboutAction"));
     connect(m_aboutAction, &QAction::triggered, this, &WelcomeDialog::OnAbout);
     addAction(m_aboutAction);
@@ -163,30 +164,28 @@ void WelcomeDialog::LayOutControls() {
 }
 
 void WelcomeDialog::FillTexts() {
-    std::string models = ComposeModelsText(ModelsWithImage(), m_app.LoadUiString(14, " or "));
+    std::string models = ComposeModelsText(ModelsWithImage(), m_app.LoadUiString(uitext::kOr));
     if (models.empty()) {
         m_begin->setEnabled(false);
-        models = m_app.LoadUiString(0, "No Image.");
+        models = m_app.LoadUiString(uitext::kNoImage);
     }
     m_modelsText = QString::fromStdString(models);
-    m_intro->setText(Ui(m_app, 1,
-                        "This program will update the software of your video conferencing "
-                        "system to the version shown below:"));
-    m_group->setTitle(Ui(m_app, 15, "Software Update"));
-    m_systemLabel->setText(Ui(m_app, 120, "System:"));
+    m_intro->setText(Ui(m_app, uitext::kWelcomeIntro));
+    m_group->setTitle(Ui(m_app, uitext::kSoftwareUpdate));
+    m_systemLabel->setText(Ui(m_app, uitext::kSystemLabel));
     m_models->setText(QString::fromStdString(ShortenForDisplay(models)));
-    m_dateLabel->setText(Ui(m_app, 16, "Date:"));
-    m_versionLabel->setText(Ui(m_app, 17, "Version:"));
+    m_dateLabel->setText(Ui(m_app, uitext::kDateLabel));
+    m_versionLabel->setText(Ui(m_app, uitext::kVersionLabel));
     m_date->setText(
         QString::fromStdString(m_app.m_imageCatalogue.GetEntry("MainSoftware", "Date", nullptr)));
     m_version->setText(QString::fromStdString(
         m_app.m_imageCatalogue.GetEntry("MainSoftware", "Version", nullptr)));
-    m_begin->setText(Ui(m_app, 2, "Begin Quillmarch"));
-    const QString tip = Ui(m_app, 120, "System:") + m_modelsText;
+    m_begin->setText(Ui(m_app, uitext::kBeginQuillmarch));
+    const QString tip = Ui(m_app, uitext::kSystemLabel) + m_modelsText;
     for (QLabel* text :
          {m_systemLabel, m_models, m_intro, m_versionLabel, m_version, m_dateLabel, m_date})
         text->setToolTip(tip);
-    setWindowTitle(Ui(m_app, 84, "Tessary Quillmarch"));
+    setWindowTitle(Ui(m_app, uitext::kWelcomeTitle));
 }
 
 void WelcomeDialog::OnBegin() {

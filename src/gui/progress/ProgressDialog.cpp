@@ -54,7 +54,7 @@ ProgressDialog::ProgressDialog(RunContext& app, QWidget* mainWindow) : m_app(app
                    Qt::WindowCloseButtonHint);
     QIcon icon(ProgramIconPath());
     setWindowIcon(icon);
-    setWindowTitle(UiString(81, "Progress Dialog"));
+    setWindowTitle(UiString(uitext::kProgressTitle));
     BuildControls();
     SetControlTexts();
     setSizeGripEnabled(true);
@@ -159,7 +159,7 @@ QWidget* ProgressDialog::BuildButtons() {
 
 void ProgressDialog::SetControlTexts() {
     // Labels as a Qt window writes them; nothing counts before the first task.
-    m_taskGroup->setTitle(UiString(29, "Task"));
+    m_taskGroup->setTitle(UiString(uitext::kTaskGroup));
     m_runTimeLabel->setText(tr("Time:"));
     m_runTime->setText(QString::fromLatin1(kZeroSpan));
     m_currentGroup->setTitle(tr("Current task"));
@@ -167,13 +167,13 @@ void ProgressDialog::SetControlTexts() {
     m_completeLabel->setText(tr("Complete:"));
     m_taskTimeLabel->setText(tr("Time:"));
     m_taskTime->setText(QString::fromLatin1(kZeroSpan));
-    m_okButton->setText(QStringLiteral("&") + UiString(39, "OK"));
-    m_cancelButton->setText(QStringLiteral("&") + UiString(40, "Cancel"));
+    m_okButton->setText(QStringLiteral("&") + UiString(uitext::kProgressOk));
+    m_cancelButton->setText(QStringLiteral("&") + UiString(uitext::kProgressCancel));
 }
 
 void ProgressDialog::SetColumns() {
-    m_taskList->setHeaderLabels(
-        {UiString(167, "Task"), UiString(168, "Bytes"), UiString(169, "Time")});
+    m_taskList->setHeaderLabels({UiString(uitext::kTaskColumn), UiString(uitext::kBytesColumn),
+                                 UiString(uitext::kTimeColumn)});
     for (int column = 0; column < 3; ++column)
         m_taskList->headerItem()->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
 }
@@ -212,7 +212,7 @@ ProgressState ProgressDialog::RunStarted(std::int64_t taskCount, std::int64_t pa
     m_taskCount = taskCount;
     m_taskGroup->setTitle(
         QStringLiteral("%1 %2/%3")
-            .arg(UiString(167, "Tasks"), QString::number(0), QString::number(m_taskCount)));
+            .arg(UiString(uitext::kTasks), QString::number(0), QString::number(m_taskCount)));
     m_currentTask->clear();
     m_currentPercent->clear();
     m_taskTime->clear();
@@ -224,13 +224,13 @@ ProgressState ProgressDialog::RunEnded() {
     const QString done = QString::number(m_taskList->topLevelItemCount());
     const QString count = QString::number(m_taskCount);
     m_currentPercent->setText(QStringLiteral("%1 / %2").arg(done, count));
-    m_currentTask->setText(UiString(171, "Done"));
+    m_currentTask->setText(UiString(uitext::kDone));
     SetWaiting(false);
     SetBar(100);
     m_okButton->setEnabled(true);
-    m_cancelButton->setText(QStringLiteral("&") + UiString(172, "Quit"));
+    m_cancelButton->setText(QStringLiteral("&") + UiString(uitext::kQuit));
     m_cancelButton->setEnabled(!m_stopping);
-    m_taskGroup->setTitle(QStringLiteral("%1 %2/%3").arg(UiString(167, "Tasks"), done, count));
+    m_taskGroup->setTitle(QStringLiteral("%1 %2/%3").arg(UiString(uitext::kTasks), done, count));
     m_timer.stop();
     m_taskTime->clear();
     QApplication::beep();
@@ -240,7 +240,7 @@ ProgressState ProgressDialog::RunEnded() {
 ProgressState ProgressDialog::TaskStarted(const std::optional<std::string>& name,
                                           std::int64_t totalBytes) {
     // No name at all is an unknown task; an empty name stays empty (and lists as unknown).
-    m_currentTask->setText(name ? QString::fromStdString(*name) : QStringLiteral("Unknown Task"));
+    m_currentTask->setText(name ? QString::fromStdString(*name) : tr("Unknown Task"));
     m_taskName = m_currentTask->text();
     SetWaiting(false);
     m_currentPercent->clear();
@@ -288,7 +288,7 @@ ProgressState ProgressDialog::TaskDone() {
     m_taskName.clear();
     SetWaiting(false);
     auto* row = new QTreeWidgetItem(m_taskList);
-    row->setText(0, name.isEmpty() ? QStringLiteral("Unknown task") : name);
+    row->setText(0, name.isEmpty() ? tr("Unknown task") : name);
     if (m_bytesDone != 0) row->setText(1, FormatByteCount(m_bytesDone, true));
     row->setText(2, FormatSpan(NowSeconds() - m_taskStart));
     m_taskTotal = 0;
@@ -327,7 +327,7 @@ void ProgressDialog::FitListWidth() {
 
 void ProgressDialog::SetTaskCounts(std::int64_t done) {
     if (done > m_taskCount) ++m_taskCount;
-    m_taskGroup->setTitle(QStringLiteral("Tasks %1/%2").arg(done).arg(m_taskCount));
+    m_taskGroup->setTitle(tr("Tasks %1/%2").arg(done).arg(m_taskCount));
 }
 
 ProgressState ProgressDialog::Close() {
@@ -357,7 +357,7 @@ void ProgressDialog::OnProgressTimer() {
 // while the current task is not nearly done, so that the task bar shows how far it is.
 void ProgressDialog::UpdateCaption() {
     if (!isMinimized()) {
-        setWindowTitle(QStringLiteral("%1 : %2").arg(UiString(170, "Update Progress"), m_caption));
+        setWindowTitle(QStringLiteral("%1 : %2").arg(UiString(uitext::kUpdateProgress), m_caption));
         return;
     }
     const QString text = m_caption.isEmpty() ? windowTitle() : m_caption;
@@ -461,8 +461,8 @@ void ProgressDialog::SetBar(std::int64_t percent) {
     m_progressBar->setValue(static_cast<int>(std::clamp<std::int64_t>(percent, 0, 100)));
 }
 
-QString ProgressDialog::UiString(int id, const char* fallback) const {
-    return QString::fromStdString(m_app.LoadUiString(id, fallback));
+QString ProgressDialog::UiString(UiText text) const {
+    return QString::fromStdString(m_app.LoadUiString(text));
 }
 
 std::int64_t ProgressDialog::NowSeconds() const {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/progress/IProgressWindow.h"
+#include "core/ui/UiText.h"
 
 class QGroupBox;
 class QKeyEvent;
@@ -109,7 +110,7 @@ private:
     void PostEnded(int ended);
     void SetTaskCounts(std::int64_t done);
     void FitListWidth();
-    QString UiString(int id, const char* fallback) const;
+    QString UiString(UiText text) const;
     std::int64_t NowSeconds() const;
 
     RunContext& m_app;

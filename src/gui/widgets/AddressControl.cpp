@@ -21,7 +21,7 @@ namespace {
 constexpr int kMaxByte = 255;
 
 QString RangeMessage(int value) {
-    return QStringLiteral(
+    return AddressControl::tr(
                "%1 is not a valid entry.  Please specify a value between 0 and 255 for this "
                "field.")
         .arg(value);
@@ -67,8 +67,7 @@ bool AddressControl::GetAddress(SAddress& address, bool reportErrors) {
         }
         address.nBadField = n;
         if (reportErrors)
-            ShowError(value == -1 ? QStringLiteral("Missing value in IP address")
-                                  : RangeMessage(value));
+            ShowError(value == -1 ? tr("Missing value in IP address") : RangeMessage(value));
         FocusField(n, true);
         return false;
     }
@@ -204,7 +203,7 @@ bool AddressControl::ClickDefaultButton() {
 }
 
 void AddressControl::ShowError(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, tr("Error"), text, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("ipAddressError"));
     box.exec();
 }

@@ -7,6 +7,7 @@
 
 #include "core/job/RunContext.h"
 #include "core/run/SystemFactsReader.h"
+#include "core/ui/UiText.h"
 #include "core/util/TextUtil.h"
 
 namespace quillmarch {
@@ -17,13 +18,13 @@ const UpdateJob& JobSummary::Job() const {
 
 QString JobSummary::RetainedNames() const {
     QStringList names;
-    const auto add = [&](bool kept, int id, const char* fallback) {
-        if (kept) names << QString::fromStdString(text::Trim(m_app.LoadUiString(id, fallback)));
+    const auto add = [&](bool kept, UiText text) {
+        if (kept) names << QString::fromStdString(text::Trim(m_app.LoadUiString(text)));
     };
-    add(Job().retain.directory, 175, " Address Book files");
-    add(Job().retain.systemSettings, 174, " System files");
-    add(Job().retain.sampleSites, 243, " Tessary Sample Sites");
-    add(Job().retain.callDetail, 245, " Call detail report");
+    add(Job().retain.directory, uitext::kRetainAddressBook);
+    add(Job().retain.systemSettings, uitext::kRetainSystemFiles);
+    add(Job().retain.sampleSites, uitext::kRetainSampleSites);
+    add(Job().retain.callDetail, uitext::kRetainCallDetail);
     return names.join(QStringLiteral(", "));
 }
 

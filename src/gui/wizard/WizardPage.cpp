@@ -31,8 +31,8 @@ WizardPage::WizardPage(RunContext& app, int templateId, int sideBitmapId, QWidge
     row->addLayout(m_content, 1);
 }
 
-QString WizardPage::UiString(int id, const char* fallback) const {
-    return QString::fromStdString(m_app.LoadUiString(id, fallback));
+QString WizardPage::UiString(UiText text) const {
+    return QString::fromStdString(m_app.LoadUiString(text));
 }
 
 void WizardPage::SetHeader(const QString& title, const QString& subtitle) {
@@ -69,12 +69,9 @@ void WizardPage::LoadSideBitmap() {
 }
 
 bool WizardPage::AskToBreakCall() {
-    const QString caption = UiString(8, "System in call");
+    const QString caption = UiString(uitext::kSystemInCall);
     m_app.WriteLog(caption.toStdString(), 0);
-    QMessageBox question(QMessageBox::Question, caption,
-                         UiString(7,
-                                  "Do you want to continue with update?\nCall will be "
-                                  "disconnected if you continue with update!"),
+    QMessageBox question(QMessageBox::Question, caption, UiString(uitext::kCallWillBeDisconnected),
                          QMessageBox::Ok | QMessageBox::Cancel, this);
     question.setObjectName(QStringLiteral("inCallQuestion"));
     return question.exec() == QMessageBox::Ok;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWizardPage>
 
+#include "core/ui/UiText.h"
+
 class QVBoxLayout;
 
 namespace quillmarch {
@@ -59,7 +61,8 @@ public:
     static QString Mnemonic(const QString& text, QChar letter);
 
 protected:
-    QString UiString(int id, const char* fallback) const;
+    // `text` in the run's language.
+    QString UiString(UiText text) const;
     // The wizard's header above the page: what the page is for, and a line on what it asks.
     void SetHeader(const QString& title, const QString& subtitle);
     // The sheet the page sits in; null before it is put into one.

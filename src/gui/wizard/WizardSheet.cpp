@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "core/job/RunContext.h"
+#include "core/ui/UiText.h"
 #include "core/wizard/WalkRules.h"
 #include "gui/wizard/DeviceWorker.h"
 #include "gui/wizard/WizardPage.h"
@@ -42,7 +43,7 @@ constexpr int kAbortRepeatMs = 50;
 WizardSheet::WizardSheet(RunContext& app, QWidget* owner) : QWizard(owner), m_app(app) {
     setObjectName(QStringLiteral("quillmarchSheet"));
     // One title for the whole wizard; the pages do not change it.
-    setWindowTitle(QString::fromStdString(app.LoadUiString(15, "Software Update")));
+    setWindowTitle(QString::fromStdString(app.LoadUiString(uitext::kSoftwareUpdate)));
     // The platform's own wizard look where it has one (Aero on Windows, the Mac's sheet);
     // elsewhere the modern look's header band carries the page titles.
 #if defined(Q_OS_WIN)
@@ -84,13 +85,13 @@ void WizardSheet::SetUpButtons() {
     // Help at the left edge, the steps and Cancel at the right, whatever the platform's order.
     setButtonLayout({HelpButton, Stretch, BackButton, NextButton, FinishButton, CancelButton});
     // Each with its Alt shortcut; Cancel has Escape. The summary names its Finish button.
-    const auto text = [this](int id, const char* fallback) {
-        return QStringLiteral("&") + QString::fromStdString(m_app.LoadUiString(id, fallback));
+    const auto text = [this](UiText name) {
+        return QStringLiteral("&") + QString::fromStdString(m_app.LoadUiString(name));
     };
-    setButtonText(BackButton, text(121, "Back"));
-    setButtonText(NextButton, text(122, "Next"));
+    setButtonText(BackButton, text(uitext::kBack));
+    setButtonText(NextButton, text(uitext::kNext));
     setButtonText(FinishButton, tr("&Finish"));
-    setButtonText(CancelButton, QString::fromStdString(m_app.LoadUiString(65, "Cancel")));
+    setButtonText(CancelButton, QString::fromStdString(m_app.LoadUiString(uitext::kWizardCancel)));
     setButtonText(HelpButton, tr("&Help"));
     const std::initializer_list<std::pair<WizardButton, const char*>> names = {
         {BackButton, "buttonBack"},

@@ -76,10 +76,10 @@ void ConnectionPage::BuildControls() {
 void ConnectionPage::PageCreated() {
     m_app.Job().options.logLevel = 1;  // every wizard run starts with the detailed log
     LoadSideBitmap();
-    m_heading->SetText(UiString(21, "Which system do you want to update?"));
+    m_heading->SetText(UiString(uitext::kWhichSystem));
     // Alt+I and Alt+P reach the fields (the labels are their names for a screen reader too).
-    m_addressLabel->setText(Mnemonic(UiString(22, "IP Address:"), QLatin1Char('I')));
-    m_passwordLabel->setText(Mnemonic(UiString(23, "Admin Password:"), QLatin1Char('P')));
+    m_addressLabel->setText(Mnemonic(UiString(uitext::kAddressLabel), QLatin1Char('I')));
+    m_passwordLabel->setText(Mnemonic(UiString(uitext::kAdminPasswordLabel), QLatin1Char('P')));
     m_addressLabel->setBuddy(m_addressBox);
     // The box's own text field is what a screen reader lands on: it carries the name too.
     m_addressBox->lineEdit()->setAccessibleName(
@@ -97,7 +97,7 @@ void ConnectionPage::PageShown() {
         m_passwordEdit->clear();
         EnableNext(true);
     }
-    m_passiveBox->setText(Mnemonic(UiString(144, "Use Passive Mode"), QLatin1Char('M')));
+    m_passiveBox->setText(Mnemonic(UiString(uitext::kUsePassiveMode), QLatin1Char('M')));
     m_passiveBox->setChecked(m_app.Job().target.passiveMode);
     // The operator starts by naming the system.
     m_addressBox->setFocus(Qt::OtherFocusReason);
@@ -152,7 +152,7 @@ int ConnectionPage::ValidateNext() {
     EnableNext(false);
     const std::string address = m_addressBox->currentText().toStdString();
     const std::string password = m_passwordEdit->text().toStdString();
-    SetStatus(UiString(6, "Trying to connect to System"));
+    SetStatus(UiString(uitext::kConnectingToSystem));
     // A fresh link, made here: Cancel reaches the link from this thread while the worker
     // uses it, so the worker must never replace it.
     if (m_app.Job().options.logLevel != 0 && !address.empty()) {
@@ -186,7 +186,7 @@ QString ConnectionPage::FailureText(const SConnectResult& result) const {
     QString reason = QString::fromStdString(result.lastError);
     if (!m_app.m_link) reason = tr("No FTP link could be made");
     if (reason.isEmpty()) reason = tr("The system did not say which model it is");
-    return UiString(10, "Could not connect to system") + QStringLiteral(": ") + reason;
+    return UiString(uitext::kCouldNotConnect) + QStringLiteral(": ") + reason;
 }
 
 void ConnectionPage::OnConnected(const std::string& address, const SConnectResult& result) {
@@ -223,13 +223,13 @@ QString ConnectionPage::RefusedText() const {
     const int type = m_app.Job().target.systemType;
     QString model;
     if (type < 0 || type >= m_app.Catalogue().GetSize())
-        model = UiString(294, "unsupported system");
+        model = UiString(uitext::kUnsupportedSystem);
     else
         model = QString::fromStdString(m_app.Catalogue().GetAt(type).DisplayName());
     // The table's parts carry their own line ends or none: joined here with a blank after
     // the colon and the advice on a line of its own.
-    return UiString(9, "Quillmarch cannot update:").trimmed() + QLatin1Char(' ') + model.trimmed() +
-           QLatin1Char('\n') + UiString(206, "download and try again").trimmed();
+    return UiString(uitext::kCannotUpdate).trimmed() + QLatin1Char(' ') + model.trimmed() +
+           QLatin1Char('\n') + UiString(uitext::kDownloadAndTryAgain).trimmed();
 }
 
 void ConnectionPage::SaveAddressHistory(const std::string& address) {
@@ -248,7 +248,7 @@ void ConnectionPage::TogglePassiveMode() {
     if (link && link->SetPassive(!m_app.Job().target.passiveMode) == 0)
         m_app.Job().target.passiveMode = !m_app.Job().target.passiveMode;
     const bool passive = link && link->GetPassive();
-    SetStatus(passive ? UiString(11, "Passive") : UiString(12, "Normal"));
+    SetStatus(passive ? UiString(uitext::kPassiveFtpMode) : UiString(uitext::kNormalFtpMode));
     m_passiveBox->setChecked(m_app.Job().target.passiveMode);
 }
 
@@ -261,11 +261,11 @@ void ConnectionPage::ToggleAdvancedLog() {
 void ConnectionPage::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("contextMenu"));
-    QAction* passive = menu.addAction(UiString(144, "Use Passive FTP"));
+    QAction* passive = menu.addAction(UiString(uitext::kUsePassiveFtp));
     passive->setObjectName(QStringLiteral("actionPassive"));
     passive->setCheckable(true);
     passive->setChecked(m_app.m_link && m_app.m_link->GetPassive());
-    QAction* log = menu.addAction(UiString(285, "Advanced Log"));
+    QAction* log = menu.addAction(UiString(uitext::kAdvancedLog));
     log->setObjectName(QStringLiteral("actionAdvancedLog"));
     log->setCheckable(true);
     log->setChecked(m_app.Job().options.logLevel != 0);

@@ -50,11 +50,11 @@ SParsed Parse(const QString& fields) {
 QString ShapeRefusal(const SParsed& parsed, const QString& name, bool mayBeEmpty) {
     switch (parsed.state) {
         case SParsed::State::Empty:
-            return mayBeEmpty ? QString() : QStringLiteral("Enter the %1.").arg(name);
+            return mayBeEmpty ? QString() : LanSettingsPage::tr("Enter the %1.").arg(name);
         case SParsed::State::Partial:
-            return QStringLiteral("The %1 is incomplete: fill in all four parts.").arg(name);
+            return LanSettingsPage::tr("The %1 is incomplete: fill in all four parts.").arg(name);
         case SParsed::State::OutOfRange:
-            return QStringLiteral("Each part of the %1 must be 0 to 255.").arg(name);
+            return LanSettingsPage::tr("Each part of the %1 must be 0 to 255.").arg(name);
         case SParsed::State::Whole:
             break;
     }
@@ -85,25 +85,25 @@ bool IsHostRange(quint32 address) {
 QString HostRefusal(quint32 address, quint32 mask, const QString& name) {
     const QString text = Dotted(address);
     if (!IsHostRange(address))
-        return QStringLiteral("%1 cannot be used as the %2.").arg(text, name);
+        return LanSettingsPage::tr("%1 cannot be used as the %2.").arg(text, name);
     if ((address & ~mask) == 0)
-        return QStringLiteral("%1 is the subnet's own address; it cannot be the %2.")
+        return LanSettingsPage::tr("%1 is the subnet's own address; it cannot be the %2.")
             .arg(text, name);
     if ((address & ~mask) == ~mask)
-        return QStringLiteral("%1 is the subnet's broadcast address; it cannot be the %2.")
+        return LanSettingsPage::tr("%1 is the subnet's broadcast address; it cannot be the %2.")
             .arg(text, name);
     return {};
 }
 
 QString GatewayRefusal(quint32 address, quint32 mask, quint32 gateway) {
-    const QString name = QStringLiteral("default gateway");
+    const QString name = LanSettingsPage::tr("default gateway");
     if ((gateway & mask) != (address & mask))
-        return QStringLiteral(
+        return LanSettingsPage::tr(
                    "The default gateway %1 is not in the subnet of %2 with mask %3: "
                    "the system could not reach it.")
             .arg(Dotted(gateway), Dotted(address), Dotted(mask));
     if (gateway == address)
-        return QStringLiteral("The default gateway cannot be the system's own address.");
+        return LanSettingsPage::tr("The default gateway cannot be the system's own address.");
     return HostRefusal(gateway, mask, name);
 }
 
@@ -155,18 +155,17 @@ LanSettingsPage::LanSettingsPage(RunContext& app, QWidget* parent)
 
 QString LanSettingsPage::RefusalFor(const QString& address, const QString& mask,
                                     const QString& gateway) {
-    const QString addressName = QStringLiteral("IP address");
+    const QString addressName = tr("IP address");
     const SParsed host = Parse(address);
     const SParsed net = Parse(mask);
     const SParsed router = Parse(gateway);
     QString refusal = ShapeRefusal(host, addressName, false);
-    if (refusal.isEmpty()) refusal = ShapeRefusal(net, QStringLiteral("subnet mask"), false);
-    if (refusal.isEmpty()) refusal = ShapeRefusal(router, QStringLiteral("default gateway"), true);
+    if (refusal.isEmpty()) refusal = ShapeRefusal(net, tr("subnet mask"), false);
+    if (refusal.isEmpty()) refusal = ShapeRefusal(router, tr("default gateway"), true);
     if (!refusal.isEmpty()) return refusal;
     if (!IsUsableMask(net.value))
-        return QStringLiteral(
-                   "%1 is not a usable subnet mask: it must be ones then zeros, from "
-                   "128.0.0.0 to 255.255.255.252 (such as 255.255.255.0).")
+        return tr("%1 is not a usable subnet mask: it must be ones then zeros, from "
+                  "128.0.0.0 to 255.255.255.252 (such as 255.255.255.0).")
             .arg(Dotted(net.value));
     refusal = HostRefusal(host.value, net.value, addressName);
     if (!refusal.isEmpty() || router.state == SParsed::State::Empty) return refusal;
@@ -189,8 +188,8 @@ void LanSettingsPage::UpdateValidity() {
     const QString refusal = RefusalFor(FieldsText(0), FieldsText(1), FieldsText(2));
     QString text = refusal;
     if (refusal.isEmpty() && Parse(FieldsText(2)).state == SParsed::State::Empty)
-        text = QStringLiteral(
-            "No default gateway: the system will reach only the computers of its own subnet.");
+        text =
+            tr("No default gateway: the system will reach only the computers of its own subnet.");
     m_validity->SetText(text);
     m_validity->setVisible(!text.isEmpty());
     EnableNext(refusal.isEmpty());
@@ -198,20 +197,19 @@ void LanSettingsPage::UpdateValidity() {
 
 void LanSettingsPage::PageCreated() {
     LoadSideBitmap();
-    m_heading->SetText(UiString(257, "Please select LAN Properties"));
-    m_automatic->setText(
-        Mnemonic(UiString(258, "Obtain IP address automatically"), QLatin1Char('O')));
-    m_manual->setText(Mnemonic(UiString(259, "Enter IP address manually"), QLatin1Char('E')));
-    m_labels[0]->setText(Mnemonic(UiString(260, "IP Address:"), QLatin1Char('I')));
-    m_labels[1]->setText(Mnemonic(UiString(261, "Subnet Mask:"), QLatin1Char('S')));
-    m_labels[2]->setText(Mnemonic(UiString(262, "Default Gateway:"), QLatin1Char('G')));
+    m_heading->SetText(UiString(uitext::kSelectLanProperties));
+    m_automatic->setText(Mnemonic(UiString(uitext::kAddressAutomatic), QLatin1Char('O')));
+    m_manual->setText(Mnemonic(UiString(uitext::kAddressManual), QLatin1Char('E')));
+    m_labels[0]->setText(Mnemonic(UiString(uitext::kIpAddressLabel), QLatin1Char('I')));
+    m_labels[1]->setText(Mnemonic(UiString(uitext::kSubnetMaskLabel), QLatin1Char('S')));
+    m_labels[2]->setText(Mnemonic(UiString(uitext::kDefaultGatewayLabel), QLatin1Char('G')));
     for (int i = 0; i < 3; ++i) {
         m_labels[i]->setBuddy(m_addresses[i]);
         m_addresses[i]->SetAccessibleNames(
             m_labels[i]->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')));
     }
-    m_warning->SetText(QStringLiteral(
-        "Warning: Changing these settings may cause a loss of network connectivity."));
+    m_warning->SetText(
+        tr("Warning: Changing these settings may cause a loss of network connectivity."));
     m_addresses[0]->SetDottedText(m_app.Job().lan.ipAddress);
     m_addresses[1]->SetDottedText(m_app.Job().lan.subnetMask);
     m_addresses[2]->SetDottedText(m_app.Job().lan.defaultGateway);

@@ -17,11 +17,10 @@ NoticePage::NoticePage(RunContext& app, QWidget* parent)
     SetHeader(tr("Before you start"),
               tr("A notice on what to do on the system once the update is done."));
     // The note is part of the page itself, not of the UI string tables.
-    m_note = new QLabel(
-        QStringLiteral("Note: If this system is registered to a Tessary HLM server, you must "
-                       "disable registration to any other directory servers after this "
-                       "update is complete."),
-        this);
+    m_note = new QLabel(tr("Note: If this system is registered to a Tessary HLM server, you must "
+                           "disable registration to any other directory servers after this "
+                           "update is complete."),
+                        this);
     m_note->setObjectName(QStringLiteral("labelNote"));
     m_note->setWordWrap(true);
     Content()->addSpacing(20);

@@ -54,18 +54,14 @@ void RetainedDataPage::PageCreated() {
     m_callDetail->setChecked(m_app.Job().retain.callDetail);
     m_directory->setChecked(m_app.Job().retain.directory);
     m_systemSettings->setChecked(m_app.Job().retain.systemSettings);
-    m_heading->SetText(
-        UiString(41, "How should Quillmarch handle your current addresses and system files?"));
-    m_directory->setText(Mnemonic(UiString(47, "Save the entries in my Directory or Address Book"),
-                                  QLatin1Char('D')));
-    m_systemSettings->setText(
-        Mnemonic(UiString(48, "Save my current system settings"), QLatin1Char('S')));
-    m_sampleSites->setText(Mnemonic(
-        UiString(242, "Save the entries in my Directory or Address Book"), QLatin1Char('m')));
+    m_heading->SetText(UiString(uitext::kRetainQuestion));
+    m_directory->setText(Mnemonic(UiString(uitext::kSaveDirectory), QLatin1Char('D')));
+    m_systemSettings->setText(Mnemonic(UiString(uitext::kSaveSystemSettings), QLatin1Char('S')));
+    m_sampleSites->setText(Mnemonic(UiString(uitext::kSaveSampleSites), QLatin1Char('m')));
     // Hidden boxes keep the job's value, so a Typical update retains the call detail report.
     m_callDetail->setVisible(m_app.Job().tasks.customUpdate);
     if (m_app.Job().tasks.customUpdate)
-        m_callDetail->setText(Mnemonic(UiString(220, "Call Detail Report"), QLatin1Char('C')));
+        m_callDetail->setText(Mnemonic(UiString(uitext::kCallDetailReport), QLatin1Char('C')));
     // A model without sample sites has none to keep.
     if (!HasSampleSites()) m_app.Job().retain.sampleSites = false;
     m_sampleSites->setVisible(HasSampleSites());

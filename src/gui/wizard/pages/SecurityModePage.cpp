@@ -71,15 +71,11 @@ void SecurityModePage::PageCreated() {
     LoadSideBitmap();
     ReadSerialNumber();
     m_message->hide();  // a page appended anew starts without the last refusal
-    m_useRoom->setText(
-        Mnemonic(UiString(283,
-                          "Please enter admin password.  Password should not be empty or "
-                          "default when secure mode is enabled."),
-                 QLatin1Char('U')));
-    m_roomLabel->setText(Mnemonic(UiString(264, "Password:"), QLatin1Char('R')));
-    m_roomConfirmLabel->setText(Mnemonic(UiString(265, "Verify"), QLatin1Char('C')));
-    m_remoteLabel->setText(Mnemonic(UiString(284, "Password:"), QLatin1Char('m')));
-    m_remoteConfirmLabel->setText(Mnemonic(UiString(265, "Verify"), QLatin1Char('f')));
+    m_useRoom->setText(Mnemonic(UiString(uitext::kEnterAdminPassword), QLatin1Char('U')));
+    m_roomLabel->setText(Mnemonic(UiString(uitext::kRoomPasswordLabel), QLatin1Char('R')));
+    m_roomConfirmLabel->setText(Mnemonic(UiString(uitext::kVerifyLabel), QLatin1Char('C')));
+    m_remoteLabel->setText(Mnemonic(UiString(uitext::kRemotePasswordLabel), QLatin1Char('m')));
+    m_remoteConfirmLabel->setText(Mnemonic(UiString(uitext::kVerifyLabel), QLatin1Char('f')));
 }
 
 void SecurityModePage::ReadSerialNumber() {
@@ -142,9 +138,7 @@ int SecurityModePage::ValidateNext() {
     const bool useRoom = m_useRoom->isChecked();
     if ((!useRoom && m_remote->text() != m_remoteConfirm->text()) ||
         m_room->text() != m_roomConfirm->text()) {
-        m_message->SetText(UiString(
-            213,
-            "The passwords you typed do not match. Please retype the new password in both boxes."));
+        m_message->SetText(UiString(uitext::kPasswordsDoNotMatch));
         m_message->show();
         return kStay;
     }

@@ -44,10 +44,10 @@ SettingsChoicePage::SettingsChoicePage(RunContext& app, QWidget* parent)
 
 void SettingsChoicePage::PageCreated() {
     LoadSideBitmap();
-    m_heading->SetText(UiString(253, "Please select the settings you wish to change."));
-    m_lan->setText(Mnemonic(UiString(254, "LAN Properties"), QLatin1Char('L')));
-    m_secureMode->setText(Mnemonic(UiString(255, "Enable Secure Mode"), QLatin1Char('S')));
-    m_display->setText(Mnemonic(UiString(256, "Primary Display Properties"), QLatin1Char('D')));
+    m_heading->SetText(UiString(uitext::kSelectSettings));
+    m_lan->setText(Mnemonic(UiString(uitext::kLanProperties), QLatin1Char('L')));
+    m_secureMode->setText(Mnemonic(UiString(uitext::kEnableSecureMode), QLatin1Char('S')));
+    m_display->setText(Mnemonic(UiString(uitext::kDisplayProperties), QLatin1Char('D')));
 }
 
 void SettingsChoicePage::PageShown() {
@@ -79,13 +79,8 @@ void SettingsChoicePage::UpdateSecurityNote() {
         m_securityNote->hide();
         return;
     }
-    m_securityNote->SetText(
-        wanted ? UiString(216,
-                          "Please note that enabling security mode will only allow secured "
-                          "access to this system")
-               : UiString(217,
-                          "Please note that disabling security mode will allow unsecured access "
-                          "to this system."));
+    m_securityNote->SetText(wanted ? UiString(uitext::kSecurityModeOnNote)
+                                   : UiString(uitext::kSecurityModeOffNote));
     m_securityNote->show();
 }
 

@@ -123,20 +123,20 @@ void SummaryPage::ShowTasks() {
     const bool display = ModelCatalogue::FamilyOf(m_app.Job().target.systemType).DisplaySettings();
     const bool sendsImage = tasks.bUpdateSoftware && m_app.Job().tasks.uploadImage;
     const JobSummary values(m_app);
-    SetLine(kUpdate, UiString(127, "Update Software"), tasks.bUpdateSoftware, true,
+    SetLine(kUpdate, UiString(uitext::kUpdateSoftware), tasks.bUpdateSoftware, true,
             values.UpdateDetail(sendsImage && m_verifyBox->isChecked()));
-    SetLine(kChange, UiString(251, "Change System Settings"), tasks.bChangeSettings, custom);
+    SetLine(kChange, UiString(uitext::kChangeSystemSettings), tasks.bChangeSettings, custom);
     // A settings group is listed only when it changes: no unchosen sub-items.
-    SetLine(kLan, UiString(254, "LAN Properties"), tasks.bChangeLan, tasks.bChangeLan,
+    SetLine(kLan, UiString(uitext::kLanProperties), tasks.bChangeLan, tasks.bChangeLan,
             values.LanDetail());
     SetLine(
         kSecurity,
-        tasks.bSecureModeWanted ? UiString(255, "Enable Secure Mode") : tr("Disable Security Mode"),
+        tasks.bSecureModeWanted ? UiString(uitext::kEnableSecureMode) : tr("Disable Security Mode"),
         tasks.bChangeSecurity, tasks.bChangeSecurity, values.SecurityDetail());
-    SetLine(kDisplay, UiString(256, "Primary Display Properties"), tasks.bChangeDisplay,
+    SetLine(kDisplay, UiString(uitext::kDisplayProperties), tasks.bChangeDisplay,
             tasks.bChangeDisplay && display, values.DisplayDetail());
     // An erase says which files it keeps: the rest are gone for good.
-    SetLine(kErase, UiString(252, "Erase System Flash Memory"), tasks.bEraseFlash, custom,
+    SetLine(kErase, UiString(uitext::kEraseSystemFlash), tasks.bEraseFlash, custom,
             tr("Backs up the kept files to this computer, erases the flash memory, restores "
                "them and restarts the system.") +
                 QLatin1Char(' ') + KeptFilesText());
@@ -192,7 +192,7 @@ QString SummaryPage::EraseConfirmationText() const {
 bool SummaryPage::ConfirmErase() {
     // The one step that cannot be undone: the operator says so in as many words, and a
     // stray Enter keeps the flash as it is.
-    QMessageBox question(QMessageBox::Warning, UiString(252, "Erase System Flash Memory"),
+    QMessageBox question(QMessageBox::Warning, UiString(uitext::kEraseSystemFlash),
                          EraseConfirmationText(), QMessageBox::Ok | QMessageBox::Cancel, this);
     question.setObjectName(QStringLiteral("eraseConfirmation"));
     question.button(QMessageBox::Ok)->setText(tr("&Erase"));

@@ -28,15 +28,15 @@ struct FactRow {
 };
 
 const FactRow kFactRows[SystemInfoPage::kRowCount] = {
-    {"System Name", "sysname.dat"},
-    {"IP Address", "ipaddress.dat"},
-    {"WAN Address", "natoutside.dat"},
-    {"Interface", "interface.dat"},
-    {"Serial Number", "serialnumber.dat"},
-    {"Number 1", "directorynum0_0_0.dat"},
-    {"Number 2", "directorynum0_0_1.dat"},
-    {"ISDN Version", ""},  // not shown
-    {"SW Version", "systemsoftwareversion.dat"},
+    {QT_TRANSLATE_NOOP("quillmarch::SystemInfoPage", "System Name"), "sysname.dat"},
+    {QT_TRANSLATE_NOOP("quillmarch::SystemInfoPage", "IP Address"), "ipaddress.dat"},
+    {QT_TRANSLATE_NOOP("quillmarch::SystemInfoPage", "WAN Address"), "natoutside.dat"},
+    {QT_TRANSLATE_NOOP("quillmarch::SystemInfoPage", "Interface"), "interface.dat"},
+    {QT_TRANSLATE_NOOP("quillmarch::SystemInfoPage", "Serial Number"), "serialnumber.dat"},
+    {QT_TRANSLATE_NOOP("quillmarch::SystemInfoPage", "Number 1"), "directorynum0_0_0.dat"},
+    {QT_TRANSLATE_NOOP("quillmarch::SystemInfoPage", "Number 2"), "directorynum0_0_1.dat"},
+    {QT_TRANSLATE_NOOP("quillmarch::SystemInfoPage", "ISDN Version"), ""},  // not shown
+    {QT_TRANSLATE_NOOP("quillmarch::SystemInfoPage", "SW Version"), "systemsoftwareversion.dat"},
 };
 constexpr int kSystemNameRow = 0;
 constexpr int kSoftwareVersionRow = 8;
@@ -80,10 +80,10 @@ SystemInfoPage::SystemInfoPage(RunContext& app, QWidget* parent)
 }
 
 void SystemInfoPage::PageCreated() {
-    m_heading->SetText(UiString(123, "You have chosen this system to update."));
-    m_clickNext->setText(UiString(124, "Click Next to continue."));
+    m_heading->SetText(UiString(uitext::kChosenSystem));
+    m_clickNext->setText(UiString(uitext::kClickNext));
     m_list->setColumnCount(3);
-    m_list->setHeaderLabels({QString(), QStringLiteral("Current"), QStringLiteral("Update")});
+    m_list->setHeaderLabels({QString(), tr("Current"), tr("Update")});
     // The version to install is shown whole: its column takes its width, the system's
     // current values the rest, and nothing scrolls sideways.
     m_list->header()->setStretchLastSection(false);
@@ -183,24 +183,24 @@ void SystemInfoPage::GoBackSaying(const QString& message) {
 void SystemInfoPage::ShowFacts(const std::vector<std::string>& facts) {
     m_list->clear();
     // The version the pack's manifest names for this model; a pack without one cannot say.
-    std::string update = SystemFactsReader::InstalledVersion(m_app);
-    if (update.empty() && m_app.m_pack.GetState() == ImagePack::State::kNoManifest)
-        update = "not known (the image pack has no manifest)";
+    QString update = QString::fromStdString(SystemFactsReader::InstalledVersion(m_app));
+    if (update.isEmpty() && m_app.m_pack.GetState() == ImagePack::State::kNoManifest)
+        update = tr("not known (the image pack has no manifest)");
     for (size_t i = 0; i < m_files.size() && i < facts.size(); ++i) {
         if (m_files[i].empty()) continue;
-        auto* row = new QTreeWidgetItem({QString::fromLatin1(kFactRows[i].label)});
+        auto* row = new QTreeWidgetItem({tr(kFactRows[i].label)});
         m_list->insertTopLevelItem(std::min(static_cast<int>(i), m_list->topLevelItemCount()), row);
         row->setText(1, QString::fromStdString(facts[i]));
         if (static_cast<int>(i) == kSystemNameRow) m_app.Job().target.systemName = facts[i];
-        if (static_cast<int>(i) == kSoftwareVersionRow && !update.empty())
-            row->setText(2, QString::fromStdString(update));
+        if (static_cast<int>(i) == kSoftwareVersionRow && !update.isEmpty())
+            row->setText(2, update);
     }
     const int type = m_app.Job().target.systemType;
     const QString model = type >= 0 && type < m_app.Catalogue().GetSize()
                               ? QString::fromStdString(m_app.Catalogue().GetAt(type).DisplayName())
                               : QString();
     m_list->insertTopLevelItem(std::min(1, m_list->topLevelItemCount()),
-                               new QTreeWidgetItem({QStringLiteral("Model"), model}));
+                               new QTreeWidgetItem({tr("Model"), model}));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 

@@ -47,14 +47,12 @@ TaskChoicePage::TaskChoicePage(RunContext& app, ISettingsBackend& settings, QWid
 
 void TaskChoicePage::PageCreated() {
     LoadSideBitmap();
-    m_heading->SetText(m_app.Job().tasks.customUpdate
-                           ? UiString(128, "Please select your preferred update method.")
-                           : UiString(212, "Please select the tasks to be performed."));
-    m_updateSoftwareBox->setText(Mnemonic(UiString(127, "Update Software"), QLatin1Char('U')));
+    m_heading->SetText(m_app.Job().tasks.customUpdate ? UiString(uitext::kSelectUpdateMethod)
+                                                      : UiString(uitext::kSelectTasks));
+    m_updateSoftwareBox->setText(Mnemonic(UiString(uitext::kUpdateSoftware), QLatin1Char('U')));
     m_changeSettingsBox->setText(
-        Mnemonic(UiString(251, "Change System Settings"), QLatin1Char('S')));
-    m_eraseFlashBox->setText(
-        Mnemonic(UiString(252, "Erase System Flash Memory"), QLatin1Char('E')));
+        Mnemonic(UiString(uitext::kChangeSystemSettings), QLatin1Char('S')));
+    m_eraseFlashBox->setText(Mnemonic(UiString(uitext::kEraseSystemFlash), QLatin1Char('E')));
 }
 
 void TaskChoicePage::PageShown() {

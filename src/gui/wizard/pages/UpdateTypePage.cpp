@@ -34,9 +34,9 @@ UpdateTypePage::UpdateTypePage(RunContext& app, QWidget* parent)
 void UpdateTypePage::PageCreated() {
     LoadSideBitmap();
     (m_app.Job().tasks.customUpdate ? m_custom : m_typical)->setChecked(true);
-    m_heading->SetText(UiString(250, "Please choose the update type."));
-    m_custom->setText(Mnemonic(UiString(249, "Custom"), QLatin1Char('C')));
-    m_typical->setText(Mnemonic(UiString(248, "Typical"), QLatin1Char('T')));
+    m_heading->SetText(UiString(uitext::kChooseUpdateType));
+    m_custom->setText(Mnemonic(UiString(uitext::kCustom), QLatin1Char('C')));
+    m_typical->setText(Mnemonic(UiString(uitext::kTypical), QLatin1Char('T')));
 }
 
 void UpdateTypePage::PageShown() {
