@@ -100,23 +100,20 @@ bool UpdateRun::RunUpdate(std::int64_t parentWindow) {
     // The image is checked before the first command that changes the system.
     if (SendsImage() && !ImageCheck(m_app).Confirm()) return Finish(false, true);
     m_app.WriteLog(m_app.LoadUiString(uitext::kStartingUpdate), 0);
-    ChangeSettings(result);
+    result = ChangeSettings() && result;
     if (interrupt.ShouldStop()) return Finish(false, true);
-    RunTasks(result);
-    return Finish(result, true);
+    return Finish(RunTasks(result), true);
 }
 
-void UpdateRun::RunTasks(bool& result) {
+bool UpdateRun::RunTasks(bool goOn) {
     const RunInterrupt& interrupt = m_app.Interrupt();
     // Before the first command that changes the system (the notice, a file, a restart).
-    if (!CallGuard(m_app).MayGoOn("the update")) {
-        result = false;
-        return;
-    }
+    if (!CallGuard(m_app).MayGoOn("the update")) return false;
+    bool result = goOn;
     if (m_app.Job().tasks.updateSoftware) {
-        UpdateSoftware(result);
+        result = UpdateSoftware(goOn);
     } else {
-        if (m_app.Job().tasks.eraseFlash) EraseFlash(result);
+        if (m_app.Job().tasks.eraseFlash) result = EraseFlash(goOn);
         // A switch that failed half way is undone below, never with the settings. After the
         // operator's stop the settings stay unsent, but an erase run must not leave the system
         // in update mode.
@@ -133,16 +130,17 @@ void UpdateRun::RunTasks(bool& result) {
         result = false;
         m_app.m_systemEndMode = NormalModeReturn(m_app).Run();
     }
+    return result;
 }
 
-void UpdateRun::ChangeSettings(bool& result) {
-    if (!m_app.Job().tasks.changeSettings) return;
+bool UpdateRun::ChangeSettings() {
+    if (!m_app.Job().tasks.changeSettings) return true;
     ProgressProtocol progress(m_app);
-    result =
-        progress.TaskStarted(m_app.LoadUiString(uitext::kChangeSystemSettings), kStepTaskBytes) &&
-        result;
+    bool answered =
+        progress.TaskStarted(m_app.LoadUiString(uitext::kChangeSystemSettings), kStepTaskBytes);
     ProvisioningWriter(m_app.Job()).CollectSettingsLines();
-    result = progress.TaskDone() && result;
+    answered = progress.TaskDone() && answered;
+    return answered;
 }
 
 void UpdateRun::NotifyUpdate() {
@@ -153,13 +151,12 @@ void UpdateRun::NotifyUpdate() {
     if (m_app.WebClient().NotifySystem(notice)) m_app.Clock().Wait(milliseconds(5000));
 }
 
-void UpdateRun::UpdateSoftware(bool& result) {
+bool UpdateRun::UpdateSoftware(bool goOn) {
     NotifyUpdate();
-    if (!m_app.m_link->IsLoggedOn() && !SystemConnector(m_app).Connect()) result = false;
-    if (result && !RetainBackup(m_app).WriteRetainRecord()) result = false;
-    if (!m_app.Job().tasks.isdnUpdate && (!result || !SwitchToUpdateMode())) result = false;
-    if (!result) return;
-    SendImage(result);
+    if (!m_app.m_link->IsLoggedOn() && !SystemConnector(m_app).Connect()) return false;
+    if (!goOn || !RetainBackup(m_app).WriteRetainRecord()) return false;
+    if (!m_app.Job().tasks.isdnUpdate && !SwitchToUpdateMode()) return false;
+    return SendImage();
 }
 
 bool UpdateRun::SwitchToUpdateMode() {
@@ -186,36 +183,34 @@ void UpdateRun::NoteImageSent(bool sent) {
     m_exitHold.reset();
 }
 
-void UpdateRun::SendImage(bool& result) {
+bool UpdateRun::SendImage() {
     if (!m_app.Job().tasks.uploadImage) {
         // The operator asked for no image: nothing to send is not a failure, and the older
         // group's dummy file must not follow an image that was never sent.
         m_app.WriteLog(m_app.LoadUiString(uitext::kNotUpdatingImage), 0);
-        return;
+        return true;
     }
     const int type = m_app.Job().target.systemType;
     if (type < 0 || type >= ModelCatalogue::kRowCount) {
         m_app.WriteFailure(FailureCode::kUnknownModel,
                            m_app.LoadUiString(uitext::kUnknownSystemType));
-        result = false;
-        return;
+        return false;
     }
     const ModelInfo& model = m_app.Catalogue().GetAt(type);
     if (model.Family().Sequence() == ModelFamily::ImageSequence::kSectionImage) {
         ImageUploader uploader(m_app);
-        result = uploader.PutMainImage(
+        const bool sent = uploader.PutMainImage(
             model.MainImageEntry(), model.Family().ImageName(m_app.Job().tasks.isdnUpdate), true);
         NoteImageSent(uploader.ImageSent());
-        if (result && m_app.Job().options.verify)
-            result = Verification(m_app).VerifyUpdate(milliseconds(kVerifyRebootWaitMs));
-        else if (result)
-            NoteUnchecked();
-        return;
+        if (sent && m_app.Job().options.verify)
+            return Verification(m_app).VerifyUpdate(milliseconds(kVerifyRebootWaitMs));
+        if (sent) NoteUnchecked();
+        return sent;
     }
-    SendOlderGroupImage(result);
+    return SendOlderGroupImage();
 }
 
-void UpdateRun::SendOlderGroupImage(bool& result) {
+bool UpdateRun::SendOlderGroupImage() {
     ImageUploader uploader(m_app);
     const ModelInfo& model = m_app.Catalogue().GetAt(m_app.Job().target.systemType);
     const ModelFamily& family = model.Family();
@@ -226,8 +221,7 @@ void UpdateRun::SendOlderGroupImage(bool& result) {
                            m_app.LoadUiString(uitext::kPutImageFailure));
         // The dummy file only completes an image the system took; sent alone it would make
         // the system restart with nothing new, and the run would claim an update.
-        result = false;
-        return;
+        return false;
     }
     m_app.WriteLog(m_app.LoadUiString(uitext::kPutImageSuccess), 0);
     m_app.Clock().Wait(milliseconds(15000));
@@ -235,8 +229,9 @@ void UpdateRun::SendOlderGroupImage(bool& result) {
     std::size_t size = 0;
     // A missing dummy file is a failure, never an empty IMAGE0.
     const bool loaded = m_app.m_payloads.LoadPayload(family.DummyPayload(), &data, &size);
-    result = loaded && m_app.m_link->UploadBuffer(family.DummyName(), data, size,
-                                                  m_app.Job().options.uploadTimeoutSeconds);
+    const bool result =
+        loaded && m_app.m_link->UploadBuffer(family.DummyName(), data, size,
+                                             m_app.Job().options.uploadTimeoutSeconds);
     m_app.m_payloads.Release();
     if (result)
         m_app.WriteLog(m_app.LoadUiString(uitext::kPutDummyFileSuccess), 0);
@@ -244,14 +239,14 @@ void UpdateRun::SendOlderGroupImage(bool& result) {
         m_app.WriteFailure(FailureCode::kUploadFailed,
                            m_app.LoadUiString(uitext::kPutDummyFileFailure));
     NoteImageSent(result);  // the image is complete only with its dummy file
-    if (result && m_app.Job().options.verify) {
-        result = Verification(m_app).VerifyUpdate(milliseconds(kVerifyRebootWaitMs));
-    } else if (result) {
-        result = uploader.WaitForReboot(m_app.LoadUiString(uitext::kWaitingForReboot),
-                                        kVerifyRebootWaitMs, true) &&
-                 result;
-        if (result) NoteUnchecked();
-    }
+    if (!result) return false;
+    if (m_app.Job().options.verify)
+        return Verification(m_app).VerifyUpdate(milliseconds(kVerifyRebootWaitMs));
+    if (!uploader.WaitForReboot(m_app.LoadUiString(uitext::kWaitingForReboot), kVerifyRebootWaitMs,
+                                true))
+        return false;
+    NoteUnchecked();
+    return true;
 }
 
 // --no-verify: the system answers again, but nobody looked at its mode or version.
@@ -276,11 +271,9 @@ bool UpdateRun::LoggedOn() {
     return m_app.m_link && (m_app.m_link->IsLoggedOn() || SystemConnector(m_app).Connect());
 }
 
-void UpdateRun::EraseFlash(bool& result) {
-    if (!LoggedOn() || !result || !SwitchToUpdateMode()) {
-        result = false;
-        return;
-    }
+bool UpdateRun::EraseFlash(bool goOn) {
+    if (!LoggedOn() || !goOn || !SwitchToUpdateMode()) return false;
+    bool result = true;
     m_returnToNormal = false;  // in update mode: the erase path's own ending takes over
     const bool retained = AnyRetained();
     RetainBackup backup(m_app);
@@ -294,8 +287,7 @@ void UpdateRun::EraseFlash(bool& result) {
     if (!backedUp || !result || m_app.Interrupt().ShouldStop()) {
         backup.EndBackup(false);  // the system still holds every file
         if (!backedUp) RefuseErase();
-        result = false;
-        return;
+        return false;
     }
     // After an erase the files always go back, whatever the operator does (a stop waits for
     // the end of the restore); a file that does not makes the run fail, and the copies stay.
@@ -317,6 +309,7 @@ void UpdateRun::EraseFlash(bool& result) {
     }
     // The final BOOT must reach the system; without a session it fails the run there.
     static_cast<void>(LoggedOn());
+    return result;
 }
 
 bool UpdateRun::Erase() {

@@ -31,17 +31,19 @@ private:
     [[nodiscard]] bool AnyRetained() const;
     [[nodiscard]] bool SendsPassword() const;
     void RemoveSettingsFileAfterRestart();
-    void RunTasks(bool& result);
+    // The steps below return whether they succeeded. `goOn` is false once the progress window
+    // stopped answering: the work that changes the system is then skipped, the endings are not.
+    [[nodiscard]] bool RunTasks(bool goOn);
     [[nodiscard]] bool SendsImage() const;
-    void ChangeSettings(bool& result);
-    void UpdateSoftware(bool& result);
+    [[nodiscard]] bool ChangeSettings();
+    [[nodiscard]] bool UpdateSoftware(bool goOn);
     void NotifyUpdate();
     [[nodiscard]] bool SwitchToUpdateMode();
     void NoteImageSent(bool sent);
-    void SendImage(bool& result);
-    void SendOlderGroupImage(bool& result);
+    [[nodiscard]] bool SendImage();
+    [[nodiscard]] bool SendOlderGroupImage();
     void NoteUnchecked();
-    void EraseFlash(bool& result);
+    [[nodiscard]] bool EraseFlash(bool goOn);
     [[nodiscard]] bool RunTask(const std::string& name, const std::function<void()>& work);
     [[nodiscard]] bool Erase();
     void RefuseErase();
