@@ -205,6 +205,9 @@ void TestProgressRun::cancelDuringRunIsSeenAtTheNextSend() {
     QCOMPARE(m_testApp->CountLogged(kCancelRecord), 1);
     QCOMPARE(m_testApp->CountLogged("#### DONE : failure"), 1);
     QVERIFY(!app.m_progressWnd);  // forgotten at the cancellation
+    // The Cancel went through the stop flag, was seen by the run, and was no signal.
+    QVERIFY(!app.Interrupt().CancelPending());
+    QVERIFY(!app.Interrupt().Requested());
     QCOMPARE(answerer.m_texts, QStringList{"Stop the update?"});
     // The window stays and says what the system was left in; its OK ends it.
     QCOMPARE(ProgressWindows().size(), 1);

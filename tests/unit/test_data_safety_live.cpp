@@ -14,8 +14,11 @@
 
 #include "core/job/RunContext.h"
 #include "core/link/FtpSession.h"
+#include "core/run/IRunObserver.h"
 #include "core/run/UpdateRun.h"
+#include "core/ui/UiText.h"
 #include "core/util/RealClock.h"
+#include "core/util/RunInterrupt.h"
 #include "support/RecordingMessageBox.h"
 #include "support/ScopedTempDir.h"
 #include "support/SimulatorProcess.h"
@@ -145,6 +148,63 @@ TEST_F(LiveSafetyTest, ADrippedBackupFileEndsTheBackupBeforeTheErase) {
     EXPECT_NE(log.find("Backup failed: the file friends.abk could not be fetched"),
               std::string::npos);
 }
+
+// Presses the progress window's Cancel (as the window does, through the stop flag) when the
+// run starts the named task.
+class CancelAtTask : public IRunObserver {
+public:
+    CancelAtTask(RunInterrupt& interrupt, std::string task)
+        : m_interrupt(interrupt), m_task(std::move(task)) {}
+    void OnLogRecord(const std::string&) override {}
+    void OnTaskStart(const std::string& name) override {
+        if (name == m_task) m_interrupt.RequestCancel();
+    }
+    void OnTaskDone() override {}
+    void OnFailure(FailureCode, const std::string&) override {}
+    void OnConnectReason(const std::string&, bool) override {}
+    void OnSystemFacts(bool, const SystemFacts&) override {}
+    void OnVerification(const std::string&, const std::string&) override {}
+
+private:
+    RunInterrupt& m_interrupt;
+    std::string m_task;
+};
+
+// Cancel stops the transfer in progress, but never inside the restore after an erase (a cut
+// file would cost one of its tries), nor the final restart: the system ends in normal mode
+// with every file either way.
+struct CancelCase {
+    UiText task;  // the task at whose start the operator presses Cancel
+    bool erased;  // a cut backup refuses the erase and fails the run
+};
+
+class LiveCancelTest : public LiveSafetyTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(LiveCancelTest, CancelStopsTransfersButNeverTheRestoreOrTheRestart) {
+    Start({});
+    const auto before = Files(m_kept);
+    CancelAtTask cancel(m_app.Interrupt(), m_app.LoadUiString(GetParam().task));
+    m_app.SetRunObserver(&cancel);
+
+    const bool outcome = UpdateRun(m_app).RunUpdate(0);
+
+    EXPECT_EQ(m_sim->Events("erase").size(), GetParam().erased ? 1u : 0u);
+    EXPECT_EQ(outcome, GetParam().erased);
+    EXPECT_EQ(Files(m_kept), before);
+    const auto restarts = m_sim->Events("restart");
+    ASSERT_FALSE(restarts.empty());
+    EXPECT_EQ(restarts.back()["to_mode"], "NORMAL");
+    const std::string log = Log();
+    EXPECT_EQ(log.find("failed (try "), std::string::npos);
+    EXPECT_EQ(log.find("did not accept the restart"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTask, LiveCancelTest,
+                         ::testing::Values(CancelCase{uitext::kBackupFiles, false},
+                                           CancelCase{uitext::kRestoreFiles, true}),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) {
+                             return std::string(info.param.erased ? "Restore" : "Backup");
+                         });
 
 class LiveBoundTest : public LiveSafetyTest {};
 

@@ -40,6 +40,26 @@ TEST(RunInterruptTest, CriticalSectionHoldsOffTheStopAndTheFirstSignalCounts) {
     EXPECT_EQ(interrupt.ExitCode(), 143);
 }
 
+// The window's Cancel is no signal: it stops a transfer outside a critical section only until
+// the run has seen it, and never makes the run an interrupted one.
+TEST(RunInterruptTest, ACancelStopsTransfersOnlyOutsideSectionsUntilTheRunHasSeenIt) {
+    RunInterrupt interrupt;
+    EXPECT_FALSE(interrupt.TransferShouldStop());
+    interrupt.RequestCancel();
+    EXPECT_TRUE(interrupt.TransferShouldStop());
+    {
+        RunInterrupt::CriticalSection restore(interrupt);
+        EXPECT_FALSE(interrupt.TransferShouldStop());
+    }
+    EXPECT_TRUE(interrupt.TransferShouldStop());
+    EXPECT_FALSE(interrupt.Requested());
+    EXPECT_FALSE(interrupt.ShouldStop());
+    interrupt.CancelSeen();
+    EXPECT_FALSE(interrupt.TransferShouldStop());
+    EXPECT_FALSE(interrupt.Request(2));
+    EXPECT_TRUE(interrupt.TransferShouldStop()) << "a signal stops transfers as before";
+}
+
 // Asks the run to stop when the run announces its tasks, as Ctrl+C in the middle would.
 // Otherwise it answers Running to everything.
 class StoppingWindow : public IProgressWindow, public IProgressWindowFactory {

@@ -21,10 +21,11 @@ bool RunContext::CreateLink(bool secure) {
         return false;
     }
     m_link->SetPassive(m_job.target.passiveMode);
-    // A real link stops its transfers when the operator asks the run to stop, and says so when
+    // A real link stops its transfers when the operator asks the run to stop or presses Cancel
+    // (never inside a critical section), and says so when
     // it turns away a data connection from another host.
     if (auto* component = dynamic_cast<FtpSession*>(m_link.get())) {
-        component->SetCancelHook([this] { return m_interrupt.ShouldStop(); });
+        component->SetCancelHook([this] { return m_interrupt.TransferShouldStop(); });
         component->SetNoticeHook([this](const std::string& text) { WriteLog(text, 0); });
     }
     m_job.options.provision.clear();

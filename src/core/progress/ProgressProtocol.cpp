@@ -64,7 +64,9 @@ bool ProgressProtocol::Deliver(const WindowCall& call, bool closes) {
         m_app.WriteLog("The display went away: the run goes on without a window", 0);
         return m_app.m_updateRunning;
     }
-    // Closed or gone: the operator cancelled. Tell it once more to close and stop reporting.
+    // Closed or gone: the operator cancelled. Tell it once more to close and stop reporting;
+    // from here the run's own ending decides what is sent.
+    m_app.Interrupt().CancelSeen();
     window->Close();
     m_app.m_progressWnd.reset();
     m_app.WriteFailure(FailureCode::kCancelled, m_app.LoadUiString(uitext::kCancelledInProgress));

@@ -326,6 +326,7 @@ void UpdateRun::RefuseErase() {
     m_app.ShowMessage(text, m_app.LoadUiString(uitext::kQuillmarch), MB_OK);
     // The final restart follows; a pending update-mode request would bring the system back
     // in update mode, waiting for an image nobody sends.
+    RunInterrupt::CriticalSection withdrawing(m_app.Interrupt());
     if (!LoggedOn() || m_app.m_link->SendCommand("RSWU", nullptr, 1) != 200)
         m_app.WriteLog(
             "The system did not accept the withdrawal of update mode (RSWU); it may "
@@ -408,6 +409,8 @@ bool UpdateRun::Restart() {
     if (!provisioned)
         m_app.WriteFailure(FailureCode::kSettingsRefused,
                            "The system refused a settings file: its settings are not changed");
+    // A BOOT cut short by a stop or a Cancel would leave the system waiting in update mode.
+    RunInterrupt::CriticalSection restarting(m_app.Interrupt());
     const bool restarted = m_app.m_link && m_app.m_link->SendCommand("BOOT", nullptr, 1) == 200;
     if (!restarted)
         m_app.WriteFailure(FailureCode::kRestartRefused,

@@ -40,6 +40,20 @@ public:
     // Exit code of an interrupted run: 128 + the signal (130 for SIGINT, 143 for SIGTERM).
     [[nodiscard]] int ExitCode() const noexcept { return 128 + Signal(); }
 
+    // The operator's Cancel in the progress window. Not a signal: the run learns of it from the
+    // window and ends as a cancelled run. Until then the transfer in progress stops at once,
+    // except inside a critical section, where a cut transfer would cost the restore a try.
+    void RequestCancel() noexcept { m_cancelPending.store(true); }
+    // The run has seen the cancellation: its own ending (back to normal mode, the final
+    // restart) must not be cut short by it.
+    void CancelSeen() noexcept { m_cancelPending.store(false); }
+    [[nodiscard]] bool CancelPending() const noexcept { return m_cancelPending.load(); }
+    // What the link asks while it moves bytes: a stop request or a pending Cancel, outside a
+    // critical section.
+    [[nodiscard]] bool TransferShouldStop() const noexcept {
+        return (Requested() || CancelPending()) && !InCriticalSection();
+    }
+
     // Keeps a further request from ending the program at once while it lives (the run is
     // bringing a system back to normal mode), without holding off ShouldStop. Holds nest.
     class ExitHold {
@@ -55,6 +69,7 @@ private:
     std::atomic<bool> m_requested{false};
     std::atomic<int> m_signal{0};
     std::atomic<int> m_critical{0};
+    std::atomic<bool> m_cancelPending{false};
 
     static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
                   "a signal handler may only touch lock-free atomics");

@@ -400,9 +400,9 @@ void ProgressDialog::StopRun() {
     m_cancelButton->setEnabled(false);
     m_outcome->setText(tr("Stopping the update..."));
     m_outcome->show();
-    // A transfer in progress (the image) stops now rather than at its end. The engine made
-    // the link before the run and keeps it; it is not replaced while the run goes on.
-    if (m_app.m_link) m_app.m_link->Abort();
+    // A transfer in progress (the image) stops now rather than at its end, except where the
+    // run must not be cut (the restore after an erase): the link asks the stop flag.
+    m_app.Interrupt().RequestCancel();
 }
 
 QString ProgressDialog::StoppedText(SystemState state) {
