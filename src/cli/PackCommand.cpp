@@ -86,12 +86,10 @@ std::map<std::string, std::vector<std::string>> ImageModels() {
 
 bool HashFile(const std::filesystem::path& path, std::uint64_t& size, std::string& sha256) {
     PayloadLoader loader(platform::Utf8FromPath(path.parent_path()));
-    const std::uint8_t* data = nullptr;
-    std::size_t length = 0;
     const std::string stem = platform::Utf8FromPath(path.stem());
-    if (!loader.LoadPayload(static_cast<std::uint16_t>(std::stoi(stem)), &data, &length))
-        return false;
-    size = length;
+    const Result<Payload> payload = loader.Load(static_cast<std::uint16_t>(std::stoi(stem)));
+    if (!payload) return false;
+    size = payload.Value().size();
     sha256 = loader.HeldSha256();
     return true;
 }

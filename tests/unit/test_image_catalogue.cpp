@@ -90,26 +90,22 @@ TEST_F(ImageCatalogueTest, LoadImageNeedsSectionPayloadAndTenBytes) {
     WriteFile(m_dir.Path() / "156.bin", "0123456789");  // exactly ten: present
     WriteFile(m_dir.Path() / "202.bin", std::string(64, 'z'));
 
-    const std::uint8_t sentinel = 0;
-    const std::uint8_t* data = &sentinel;
-    std::size_t size = 7;
-    EXPECT_FALSE(m_images.LoadImage("MainSoftware", "File5", &data, &size));
-    EXPECT_EQ(data, nullptr);
-    EXPECT_EQ(size, 0u);
+    EXPECT_FALSE(m_images.LoadImage("MainSoftware", "File5").Ok());
 
-    EXPECT_TRUE(m_images.LoadImage("MainSoftware", "File6", &data, &size));
-    ASSERT_EQ(size, 10u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), "0123456789");
+    const Result<Payload> ten = m_images.LoadImage("MainSoftware", "File6");
+    ASSERT_TRUE(ten.Ok());
+    ASSERT_EQ(ten.Value().size(), 10u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ten.Value().data()), ten.Value().size()),
+              "0123456789");
 
-    EXPECT_TRUE(m_images.LoadImage("MainSoftware", "File13", &data, &size));
-    EXPECT_EQ(size, 64u);
-    EXPECT_TRUE(m_images.LoadImage("Other", "File13"));  // any section that is not empty
+    const Result<Payload> big = m_images.LoadImage("MainSoftware", "File13");
+    ASSERT_TRUE(big.Ok());
+    EXPECT_EQ(big.Value().size(), 64u);
+    EXPECT_TRUE(m_images.LoadImage("Other", "File13").Ok());  // any section that is not empty
 
-    EXPECT_FALSE(m_images.LoadImage("", "File13", &data, &size));
-    EXPECT_FALSE(m_images.LoadImage("MainSoftware", "File8", &data, &size));  // no 158.bin
-    EXPECT_EQ(size, 0u);
-    EXPECT_FALSE(m_images.LoadImage("MainSoftware", "Version", &data, &size));  // id 0
-    EXPECT_EQ(size, 0u);
+    EXPECT_FALSE(m_images.LoadImage("", "File13").Ok());
+    EXPECT_FALSE(m_images.LoadImage("MainSoftware", "File8").Ok());    // no 158.bin
+    EXPECT_FALSE(m_images.LoadImage("MainSoftware", "Version").Ok());  // id 0
 }
 
 TEST(ImageCatalogueSamplePack, PresentIdsLoadAndMissingOnesDoNot) {
@@ -118,16 +114,15 @@ TEST(ImageCatalogueSamplePack, PresentIdsLoadAndMissingOnesDoNot) {
     PayloadLoader payloads(QUILLMARCH_PAYLOAD_DIR);
     ImageCatalogue images(catalogue, payloads);
     for (const char* entry : {"File5", "File6", "File8", "File10", "File12", "File13"}) {
-        const std::uint8_t* data = nullptr;
-        std::size_t size = 0;
-        EXPECT_TRUE(images.LoadImage("MainSoftware", entry, &data, &size)) << entry;
-        EXPECT_GT(size, 10u) << entry;
-        ASSERT_NE(data, nullptr) << entry;
-        EXPECT_EQ(data[0], 0x1f) << entry;
+        const Result<Payload> image = images.LoadImage("MainSoftware", entry);
+        ASSERT_TRUE(image.Ok()) << entry;
+        EXPECT_GT(image.Value().size(), 10u) << entry;
+        ASSERT_NE(image.Value().data(), nullptr) << entry;
+        EXPECT_EQ(image.Value().data()[0], 0x1f) << entry;
     }
-    EXPECT_FALSE(images.LoadImage("MainSoftware", "File9"));
-    EXPECT_FALSE(images.LoadImage("MainSoftware", "File7"));
-    EXPECT_FALSE(images.LoadImage("", "File5"));
+    EXPECT_FALSE(images.LoadImage("MainSoftware", "File9").Ok());
+    EXPECT_FALSE(images.LoadImage("MainSoftware", "File7").Ok());
+    EXPECT_FALSE(images.LoadImage("", "File5").Ok());
 }
 
 TEST(ImageCatalogueSamplePack, PresenceFlagsForEveryRow) {

@@ -171,6 +171,19 @@ TEST_F(ImageUploaderTest, MainImageUploadsAndWaitsForTheRestart) {
                   "Waited 1.0 s for the restart after the image (limit 900 s)", "Updating done"}));
 }
 
+// The uploader holds the image for the whole transfer: the loader moving on to other payloads
+// (here the help page) while the image is announced takes nothing from the bytes being sent.
+TEST_F(ImageUploaderTest, TheImageSentIsTheOneLoadedWhateverTheLoaderDoesMeanwhile) {
+    bench.system.onCommand = [this](const std::string& command) {
+        if (command != "unlock") return;
+        EXPECT_TRUE(bench.app.m_payloads.Load(199).Ok());
+        bench.app.m_payloads.Release();
+    };
+    EXPECT_TRUE(Uploader().PutMainImage("File6", "BRAMBLE", false));
+    ASSERT_EQ(bench.system.uploads.size(), 1u);
+    EXPECT_TRUE(bench.system.uploads[0].second == image);
+}
+
 TEST_F(ImageUploaderTest, AVerifiedRunLeavesTheRestartWaitToTheVerification) {
     bench.app.Job().options.verify = true;
     EXPECT_TRUE(Uploader().PutMainImage("File6", "BRAMBLE", true));

@@ -20,8 +20,10 @@ namespace {
 using test::ScopedTempDir;
 using test::WriteFile;
 
-std::string ImageAsText(const std::uint8_t* data, std::size_t size) {
-    return data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
+std::string ImageAsText(const Payload& payload) {
+    return payload.data()
+               ? std::string(reinterpret_cast<const char*>(payload.data()), payload.size())
+               : std::string();
 }
 
 class SharedImagesTest : public ::testing::Test {
@@ -41,33 +43,39 @@ TEST_F(SharedImagesTest, RunsHoldingTheSameImageShareOneCopy) {
     WriteFile(m_dir.Path() / "156.bin", "image one");
     auto first = Loader();
     auto second = Loader();
-    const std::uint8_t* a = nullptr;
-    const std::uint8_t* b = nullptr;
-    std::size_t sizeA = 0, sizeB = 0;
-    ASSERT_TRUE(first->LoadPayload(156, &a, &sizeA));
+    Result<Payload> a = first->Load(156);
+    ASSERT_TRUE(a.Ok());
     // Changed on disk while a run holds it: the others get the copy in memory, not a second.
     WriteFile(m_dir.Path() / "156.bin", "image two");
-    ASSERT_TRUE(second->LoadPayload(156, &b, &sizeB));
-    EXPECT_EQ(a, b);
-    EXPECT_EQ(ImageAsText(b, sizeB), "image one");
+    Result<Payload> b = second->Load(156);
+    ASSERT_TRUE(b.Ok());
+    EXPECT_EQ(a.Value().bytes, b.Value().bytes);
+    EXPECT_EQ(ImageAsText(b.Value()), "image one");
     // Once no run holds it, it is let go: the next load reads the file again.
+    a = Failure{"let go"};
+    b = Failure{"let go"};
     first->Release();
     second->Release();
-    ASSERT_TRUE(first->LoadPayload(156, &a, &sizeA));
-    EXPECT_EQ(ImageAsText(a, sizeA), "image two");
+    a = first->Load(156);
+    ASSERT_TRUE(a.Ok());
+    EXPECT_EQ(ImageAsText(a.Value()), "image two");
 }
 
-TEST_F(SharedImagesTest, MissingAndEmptyPayloadsAnswerFalseWithNothing) {
-    WriteFile(m_dir.Path() / "17.bin", "");
-    auto loader = Loader();
-    for (std::uint16_t id : {16, 17}) {
-        const std::uint8_t sentinel = 7;
-        const std::uint8_t* data = &sentinel;
-        std::size_t size = 42;
-        EXPECT_FALSE(loader->LoadPayload(id, &data, &size)) << id;
-        EXPECT_EQ(data, nullptr) << id;
-        EXPECT_EQ(size, 0u) << id;
-    }
+// A run that let go of an image still shares it with a run that holds it; the runs' loaders
+// letting go never take the bytes from a caller that holds them.
+TEST_F(SharedImagesTest, ACallerHoldingTheImageKeepsItWhenEveryLoaderLetsGo) {
+    WriteFile(m_dir.Path() / "156.bin", "image one");
+    auto first = Loader();
+    auto second = Loader();
+    const Result<Payload> held = first->Load(156);
+    ASSERT_TRUE(held.Ok());
+    first->Release();
+    WriteFile(m_dir.Path() / "156.bin", "image two");
+    const Result<Payload> again = second->Load(156);
+    ASSERT_TRUE(again.Ok());
+    EXPECT_EQ(again.Value().bytes, held.Value().bytes);
+    second->Release();
+    EXPECT_EQ(ImageAsText(held.Value()), "image one");
 }
 
 TEST_F(SharedImagesTest, RunsInThreadsGetTheSameBytes) {
@@ -75,16 +83,19 @@ TEST_F(SharedImagesTest, RunsInThreadsGetTheSameBytes) {
     constexpr int kRuns = 8;
     std::vector<std::unique_ptr<PayloadLoader>> loaders;
     for (int i = 0; i < kRuns; ++i) loaders.push_back(Loader());
-    std::vector<const std::uint8_t*> data(kRuns, nullptr);
-    std::vector<std::size_t> sizes(kRuns, 0);
+    std::vector<Payload> payloads(kRuns);
     std::vector<std::thread> threads;
     for (int i = 0; i < kRuns; ++i)
-        threads.emplace_back(
-            [&, i] { EXPECT_TRUE(loaders[i]->LoadPayload(158, &data[i], &sizes[i])) << i; });
+        threads.emplace_back([&, i] {
+            Result<Payload> payload = loaders[i]->Load(158);
+            EXPECT_TRUE(payload.Ok()) << i;
+            if (payload) payloads[i] = std::move(payload).Value();
+        });
     for (auto& thread : threads) thread.join();
     for (int i = 0; i < kRuns; ++i) {
-        EXPECT_EQ(data[i], data[0]) << i;
-        EXPECT_EQ(sizes[i], 100000u) << i;
+        ASSERT_NE(payloads[i].bytes, nullptr) << i;
+        EXPECT_EQ(payloads[i].bytes, payloads[0].bytes) << i;
+        EXPECT_EQ(payloads[i].size(), 100000u) << i;
     }
 }
 

@@ -64,18 +64,14 @@ std::string ImageCatalogue::PayloadFile(const std::string& entry) const {
     return id == 0 ? std::string() : std::to_string(id) + ".bin";
 }
 
-bool ImageCatalogue::LoadImage(const std::string& section, const std::string& entry,
-                               const std::uint8_t** data, std::size_t* size) {
-    if (section.empty()) return false;
+Result<Payload> ImageCatalogue::LoadImage(const std::string& section, const std::string& entry) {
+    if (section.empty()) return Failure{"no image section"};
     std::uint16_t id = 0;
     GetEntry(section, entry, &id);
-    const std::uint8_t* bytes = nullptr;
-    std::size_t length = 0;
-    if (!m_payloads.LoadPayload(id, &bytes, &length)) length = 0;
-    if (length < 10) length = 0;
-    if (data) *data = length ? bytes : nullptr;
-    if (size) *size = length;
-    return length != 0;
+    Result<Payload> payload = m_payloads.Load(id);
+    if (payload && payload.Value().size() < 10)
+        return Failure{"the image of " + entry + " has fewer than 10 bytes"};
+    return payload;
 }
 
 }  // namespace quillmarch

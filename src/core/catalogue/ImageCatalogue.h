@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/catalogue/Payload.h"
+#include "core/util/Result.h"
+
 namespace quillmarch {
 
 class ModelCatalogue;
@@ -25,9 +28,8 @@ public:
     // The payload file of the entry's image ("155.bin"); empty when it has none.
     std::string PayloadFile(const std::string& entry) const;
     // Loads the entry's image through the payload loader; payloads under 10 bytes count as
-    // absent. The data stays valid until the next payload load.
-    bool LoadImage(const std::string& section, const std::string& entry,
-                   const std::uint8_t** data = nullptr, std::size_t* size = nullptr);
+    // absent. The payload owns its bytes: they stay valid while the caller holds it.
+    [[nodiscard]] Result<Payload> LoadImage(const std::string& section, const std::string& entry);
 
 private:
     const ModelCatalogue& m_catalogue;

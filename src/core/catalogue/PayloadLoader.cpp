@@ -38,10 +38,7 @@ std::string PayloadLoader::DefaultFolder(std::vector<std::string>* looked) {
 PayloadLoader::PayloadLoader(std::string folder) : m_folder(std::move(folder)) {}
 
 void PayloadLoader::Release() {
-    m_held.clear();
-    m_held.shrink_to_fit();
-    m_shared.reset();
-    m_heldId = 0;
+    m_held = Payload{};
     m_heldPath.clear();
     m_heldSha256.clear();
 }
@@ -56,55 +53,40 @@ bool PayloadLoader::Present(std::uint16_t id, std::uintmax_t minimum) const {
 }
 
 std::string PayloadLoader::HeldSha256() {
-    if (m_heldId == 0) return {};
+    if (m_held.id == 0) return {};
     if (m_heldSha256.empty()) {
-        m_heldSha256 = m_shared ? m_images->Sha256(m_heldPath, m_shared)
-                                : PackDigest::Sha256Hex(m_held.data(), m_held.size());
+        m_heldSha256 = m_heldPath.empty() ? PackDigest::Sha256Hex(m_held.data(), m_held.size())
+                                          : m_images->Sha256(m_heldPath, m_held.bytes);
     }
     return m_heldSha256;
 }
 
-void PayloadLoader::Hand(const std::uint8_t** data, std::size_t* size) const {
-    if (data) *data = m_shared ? m_shared->data() : m_held.data();
-    if (size) *size = m_shared ? m_shared->size() : m_held.size();
-}
-
-bool PayloadLoader::LoadPayload(std::uint16_t id, const std::uint8_t** data, std::size_t* size) {
-    if (id != 0 && id == m_heldId) {
-        Hand(data, size);
-        return true;
-    }
+Result<Payload> PayloadLoader::Load(std::uint16_t id) {
+    if (id != 0 && id == m_held.id) return m_held;
     Release();
-    if (id == 0) return false;
-    if (data) *data = nullptr;
-    if (size) *size = 0;
-    if (m_folder.empty()) return false;
-    if (!ReadHeld(platform::PathFromUtf8(m_folder) / (std::to_string(id) + ".bin"))) return false;
-    m_heldId = id;
-    Hand(data, size);
-    return true;
+    if (id == 0) return Failure{"no payload has the id 0"};
+    if (m_folder.empty()) return Failure{"no payload folder"};
+    const std::string name = std::to_string(id) + ".bin";
+    const fs::path file = platform::PathFromUtf8(m_folder) / name;
+    SharedImages::Bytes bytes = Read(file);
+    if (!bytes) return Failure{"the payload " + name + " is missing, empty or could not be read"};
+    if (m_images) m_heldPath = platform::Utf8FromPath(file);
+    m_held = Payload{id, std::move(bytes)};
+    return m_held;
 }
 
-bool PayloadLoader::ReadHeld(const fs::path& file) {
-    if (m_images) {
-        m_shared = m_images->Load(platform::Utf8FromPath(file));
-        if (!m_shared) return false;
-        m_heldPath = platform::Utf8FromPath(file);
-        return true;
-    }
+SharedImages::Bytes PayloadLoader::Read(const fs::path& file) const {
+    if (m_images) return m_images->Load(platform::Utf8FromPath(file));
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return false;
+    if (!fs::is_regular_file(file, ec)) return nullptr;
     const auto length = fs::file_size(file, ec);
     std::ifstream in(file, std::ios::binary);
-    if (ec || length == 0 || !in) return false;
+    if (ec || length == 0 || !in) return nullptr;
     // One read into one buffer: the image is hashed and sent from it.
-    m_held.resize(static_cast<std::size_t>(length));
-    in.read(reinterpret_cast<char*>(m_held.data()), static_cast<std::streamsize>(length));
-    if (static_cast<std::uintmax_t>(in.gcount()) != length) {
-        Release();  // shrank or failed while being read
-        return false;
-    }
-    return true;
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(length));
+    in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(length));
+    if (static_cast<std::uintmax_t>(in.gcount()) != length) return nullptr;  // shrank or failed
+    return bytes;
 }
 
 }  // namespace quillmarch

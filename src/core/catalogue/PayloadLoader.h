@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "core/catalogue/Payload.h"
 #include "core/catalogue/SharedImages.h"
+#include "core/util/Result.h"
 
 namespace quillmarch {
 
 // Hands out the payloads (software images, dummy file, help page) by id from the payload
-// folder: "<id>.bin". Holds the one payload it handed out last; a new load lets go of it.
+// folder: "<id>.bin". A payload handed out owns its bytes (shared, never copied): they stay
+// valid for as long as the caller holds it, whatever is loaded or let go of meanwhile. The
+// loader itself holds the one payload it handed out last; a new load lets go of its share.
 class PayloadLoader {
 public:
     // Folder search: QUILLMARCH_PAYLOADS, else payloads/ next to the executable, else the
@@ -25,12 +29,13 @@ public:
 
     explicit PayloadLoader(std::string folder = DefaultFolder());
 
-    // Lets go of the held payload; id 0 answers false without touching the outputs. Otherwise
-    // data/size describe the payload (null and 0 when missing); true when the size is not 0.
-    // The data stays valid until the next load.
-    // Asking again for the payload held now hands out the same bytes without reading the file
-    // again: the image that was checked is the image that is sent.
-    [[nodiscard]] bool LoadPayload(std::uint16_t id, const std::uint8_t** data, std::size_t* size);
+    // The payload `id`: read from its file into a new buffer, or in a fleet the copy the runs
+    // share. Asking again for the payload held now hands out the same bytes without reading the
+    // file again: the image that was checked is the image that is sent. Any other id first lets
+    // go of the held one. A failure (id 0, no folder, a file missing, empty, or that could not be
+    // read whole) holds nothing afterwards.
+    [[nodiscard]] Result<Payload> Load(std::uint16_t id);
+    // Lets go of the loader's share of the held payload; callers holding it keep theirs.
     void Release();
     // From the file system only (a stat): the payload exists with at least `minimum` bytes.
     [[nodiscard]] bool Present(std::uint16_t id, std::uintmax_t minimum = 1) const;
@@ -44,18 +49,14 @@ public:
     void ShareThrough(std::shared_ptr<SharedImages> images) { m_images = std::move(images); }
 
 private:
-    // Reads `file` into the held buffer (or takes the fleet's shared copy); false on failure.
-    [[nodiscard]] bool ReadHeld(const std::filesystem::path& file);
-    // Hands out the held payload's bytes.
-    void Hand(const std::uint8_t** data, std::size_t* size) const;
+    // Reads `file` into a new buffer (or takes the fleet's shared copy); null on failure.
+    [[nodiscard]] SharedImages::Bytes Read(const std::filesystem::path& file) const;
 
     std::string m_folder;
-    std::uint16_t m_heldId = 0;
-    std::string m_heldPath;
+    Payload m_held;          // the payload handed out last; id 0 when none
+    std::string m_heldPath;  // its file, when it is the fleet's shared copy
     std::string m_heldSha256;
-    std::vector<std::uint8_t> m_held;
     std::shared_ptr<SharedImages> m_images;
-    SharedImages::Bytes m_shared;  // the payload handed out last, when loaded through m_images
 };
 
 }  // namespace quillmarch

@@ -24,6 +24,7 @@ public:
 
     [[nodiscard]] bool PutMainImage(const std::string& imageKey, const std::string& remoteName,
                                     bool wait);
+    // Sends `size` bytes at `data`; the caller keeps them (a Payload it holds) until this returns.
     [[nodiscard]] bool PutImageToSystem(const std::uint8_t* data, std::size_t size,
                                         const std::string& remoteName);
     // Paced as the display counts through `durationMs`, but ends as soon as the system has

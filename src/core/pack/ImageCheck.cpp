@@ -75,15 +75,15 @@ bool ImageCheck::CheckBytes(const std::string& file, const std::string& model) {
         return Fail(
             FailureCode::kImageDamaged,
             refused + ": the pack's manifest lists no such image for " + "the model " + model);
-    const std::uint8_t* data = nullptr;
-    std::size_t size = 0;
     const std::uint16_t id = static_cast<std::uint16_t>(std::stoi(file));
-    if (!m_app.m_payloads.LoadPayload(id, &data, &size)) {
+    const Result<Payload> payload = m_app.m_payloads.Load(id);
+    if (!payload) {
         if (!listed) return true;  // no manifest: the upload's own "Can not update" says it
         return Fail(FailureCode::kImageDamaged,
                     refused + ": the file is missing or cannot be read");
     }
     const std::string sha256 = m_app.m_payloads.HeldSha256();
+    const std::size_t size = payload.Value().size();
     if (listed && size != listed->size)
         return Fail(FailureCode::kImageDamaged, refused + ": " + std::to_string(size) +
                                                     " bytes, the manifest says " +

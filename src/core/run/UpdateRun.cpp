@@ -225,13 +225,11 @@ bool UpdateRun::SendOlderGroupImage() {
     }
     m_app.WriteLog(m_app.LoadUiString(uitext::kPutImageSuccess), 0);
     m_app.Clock().Wait(milliseconds(15000));
-    const std::uint8_t* data = nullptr;
-    std::size_t size = 0;
-    // A missing dummy file is a failure, never an empty IMAGE0.
-    const bool loaded = m_app.m_payloads.LoadPayload(family.DummyPayload(), &data, &size);
-    const bool result =
-        loaded && m_app.m_link->UploadBuffer(family.DummyName(), data, size,
-                                             m_app.Job().options.uploadTimeoutSeconds);
+    // A missing dummy file is a failure, never an empty IMAGE0. Held for the whole transfer.
+    const Result<Payload> dummy = m_app.m_payloads.Load(family.DummyPayload());
+    const bool result = dummy && m_app.m_link->UploadBuffer(
+                                     family.DummyName(), dummy.Value().data(), dummy.Value().size(),
+                                     m_app.Job().options.uploadTimeoutSeconds);
     m_app.m_payloads.Release();
     if (result)
         m_app.WriteLog(m_app.LoadUiString(uitext::kPutDummyFileSuccess), 0);

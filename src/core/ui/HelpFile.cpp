@@ -74,13 +74,13 @@ bool HelpFile::ExtractHelpFile() {
         if (EndsWithNoCase(current, kFileName) && Exists(target)) return true;
     }
 
-    const std::uint8_t* data = nullptr;
-    std::size_t size = 0;
-    if (!m_app.m_payloads.LoadPayload(kPayloadId, &data, &size)) {
+    const Result<Payload> payload = m_app.m_payloads.Load(kPayloadId);
+    if (!payload) {
         ReportCorrupted();
         return false;
     }
-    const std::string content(reinterpret_cast<const char*>(data), size);
+    const std::string content(reinterpret_cast<const char*>(payload.Value().data()),
+                              payload.Value().size());
     m_app.m_payloads.Release();
     if (target.empty() || !WriteTo(target, content)) {
         // The user's own cache: private, so nobody else can put a page there first.
