@@ -253,8 +253,10 @@ bool DeviceLink::UploadBuffer(const std::string& remoteName, const std::uint8_t*
         Config("OutBufferSize=" + std::to_string(size));
     m_linkHost.WriteLog("After setting out buffer size = " + Config("OutBufferSize"), 1);
     SetRemoteFile(remoteName);
-    int code = SetUploadData(data, size);
-    if (code == 0 && timeoutSeconds > 0) code = SetTimeout(timeoutSeconds);
+    // The caller's bytes are handed over last, right before the upload that lets go of them:
+    // a refused timeout must not leave them behind for a later upload.
+    int code = timeoutSeconds > 0 ? SetTimeout(timeoutSeconds) : 0;
+    if (code == 0) code = SetUploadData(data, size);
     if (code == 0) code = Upload();
     if (code != 0) m_linkHost.WriteLog("FTP: File Upload failed - " + std::to_string(code), 1);
     return code == 0;
