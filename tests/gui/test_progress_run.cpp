@@ -124,7 +124,7 @@ private slots:
     void fullRunShowsEveryTaskAndReportsOkAfterwards();
     void cancelDuringRunIsSeenAtTheNextSend();
     void windowDestroyedWhileTheEngineSends();
-    void sendWaitingWhenTheWindowGoesAnswersGone();
+    void sendsNeverWaitForTheGuiThread();
     void enterDuringRunOnTheGuiThreadItself();
     void messageBoxFromTheWorker_data();
     void messageBoxFromTheWorker();
@@ -239,7 +239,7 @@ void TestProgressRun::windowDestroyedWhileTheEngineSends() {
     auto stopEngine = qScopeGuard([&] { stop = true; });  // runs before the worker's end
     QTRY_VERIFY(answered > 20);
     QCOMPARE(ProgressWindows().size(), 1);
-    delete ProgressWindows().first();  // while a send may well be waiting for it
+    delete ProgressWindows().first();  // with sends queued for it
     QTRY_VERIFY(engine.Finished());
     QCOMPARE(m_testApp->CountLogged(kCancelRecord), 1);
     QVERIFY(!app.m_updateRunning);
@@ -258,21 +258,32 @@ void TestProgressRun::windowDestroyedWhileTheEngineSends() {
     QCOMPARE(send.get(), ProgressState::Gone);
 }
 
-void TestProgressRun::sendWaitingWhenTheWindowGoesAnswersGone() {
+void TestProgressRun::sendsNeverWaitForTheGuiThread() {
     ProgressDialogFactory factory(m_testApp->App(), nullptr);
     const std::shared_ptr<IProgressWindow> handle = factory.Start();
     QCOMPARE(ProgressWindows().size(), 1);
-    // The window goes while the engine's send is queued, not before it was sent: the send then
-    // waits for a call that finds no window.
-    QCoreApplication::processEvents();  // what the window's start queued runs before the watch
-    CWindowGoesBeforeQueuedCall goes(ProgressWindows().first());
-    QCoreApplication::instance()->installEventFilter(&goes);
-    std::atomic<ProgressState> answer{ProgressState::Running};
-    CProgressTestWorker engine([&] { answer = handle->Ping(); });
-    QTRY_VERIFY(engine.Finished());
-    QVERIFY(goes.Fired());
-    QVERIFY(ProgressWindows().isEmpty());
-    QCOMPARE(answer.load(), ProgressState::Gone);
+    QPointer<ProgressDialog> window = ProgressWindows().first();
+    // The GUI thread serves nothing while the engine sends: every send answers at once.
+    std::vector<ProgressState> answers;
+    CProgressTestWorker engine([&] {
+        answers.push_back(handle->RunStarted(2, 0));
+        answers.push_back(handle->TaskStarted(std::string("Update Mode"), kStepTaskBytes));
+        answers.push_back(handle->Percent(40, std::nullopt));
+        answers.push_back(handle->Ping());
+    });
+    QVERIFY2(engine.WaitWithoutServing(std::chrono::seconds(20)),
+             "a send waited for the GUI thread");
+    QCOMPARE(answers, (std::vector<ProgressState>(4, ProgressState::Running)));
+    // Queued in order: once the GUI thread serves them, the window shows them all.
+    QTRY_COMPARE(window->findChild<QLabel*>("currentTask")->text(), QStringLiteral("Update Mode"));
+    QCOMPARE(window->findChild<QLabel*>("currentPercent")->text(), QStringLiteral("40 %"));
+    // Sends queued when the window goes find no window; the next send answers Gone.
+    CProgressTestWorker late([&] { static_cast<void>(handle->TaskDone()); });
+    QVERIFY(late.WaitWithoutServing(std::chrono::seconds(20)));
+    delete window.data();
+    QCoreApplication::processEvents();
+    QCOMPARE(handle->Ping(), ProgressState::Gone);
+    QCOMPARE(handle->Percent(50, std::nullopt), ProgressState::Gone);
 }
 
 void TestProgressRun::enterDuringRunOnTheGuiThreadItself() {

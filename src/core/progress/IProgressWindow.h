@@ -22,9 +22,10 @@ enum class ProgressState {
 inline constexpr std::int64_t kStepTaskBytes = 1;
 inline constexpr std::int64_t kWaitTaskBytes = 0;
 
-// The progress window as the engine sees it (the GUI window or the terminal display). The
-// calls that answer a state block until the window has handled them; Bytes and PostClose
-// return at once (byte counts come from the transfer, the close at the program's exit).
+// The progress window as the engine sees it (the GUI window or the terminal display). No call
+// waits for an operator: the GUI window queues every call and answers with the state it has
+// published, the terminal display draws in place. Bytes and PostClose answer nothing (byte
+// counts come from the transfer, the close at the program's exit).
 class IProgressWindow {
 public:
     virtual ~IProgressWindow() = default;

@@ -134,6 +134,8 @@ bool GuiRun::RunOnWorker(IProgressWindowFactory& factory, std::int64_t parentWin
     // Serve the window (and the engine's sends and message boxes) until the run is over.
     while (!finished) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (worker.joinable()) worker.join();
+    // The engine's last sends are queued for the window: they reach it before the outcome.
+    QCoreApplication::sendPostedEvents();
     m_app.SetProgressWindowFactory(previous);
     m_ending = QString::fromStdString(RunEnding::Sentence(watch.Facts(outcome)));
     return outcome;

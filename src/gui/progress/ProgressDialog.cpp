@@ -331,10 +331,15 @@ void ProgressDialog::SetTaskCounts(std::int64_t done) {
 }
 
 ProgressState ProgressDialog::Close() {
-    m_state = ProgressState::Closed;
+    SetState(ProgressState::Closed);
     // After the operator's stop the window stays to tell how the run ended.
     if (!m_stopping) QDialog::accept();  // closed by the engine: no end notice for the parent
     return ProgressState::Closed;
+}
+
+void ProgressDialog::SetState(ProgressState state) {
+    m_state = state;
+    m_published->store(state);
 }
 
 void ProgressDialog::PostClose() {
@@ -367,7 +372,7 @@ void ProgressDialog::UpdateCaption() {
 
 void ProgressDialog::accept() {
     if (!m_okButton->isEnabled()) return;  // during the run Enter means nothing
-    m_state = ProgressState::Closed;
+    SetState(ProgressState::Closed);
     PostEnded(m_stopping ? 1 : 0);
     QDialog::accept();
 }
@@ -378,7 +383,7 @@ void ProgressDialog::reject() {
         if (ConfirmStop()) StopRun();
         return;
     }
-    m_state = ProgressState::Closed;
+    SetState(ProgressState::Closed);
     PostEnded(1);
     QDialog::reject();
 }
@@ -396,7 +401,7 @@ bool ProgressDialog::ConfirmStop() {
 
 void ProgressDialog::StopRun() {
     m_stopping = true;
-    m_state = ProgressState::Closed;  // the engine's next call sees the stop
+    SetState(ProgressState::Closed);  // the engine's next call sees the stop
     m_cancelButton->setEnabled(false);
     m_outcome->setText(tr("Stopping the update..."));
     m_outcome->show();

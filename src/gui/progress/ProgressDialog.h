@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QString>
 #include <QTimer>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/progress/IProgressWindow.h"
@@ -50,6 +52,9 @@ public:
     void Bytes(std::int64_t bytesSoFar) override;
     void PostClose() override;
     ProgressState State() const { return m_state; }
+    // The state as other threads may read it at any time: what the engine's calls answer
+    // without waiting for the GUI thread.
+    std::shared_ptr<const std::atomic<ProgressState>> PublishedState() const { return m_published; }
 
     // Shows the window, modeless for the caller but above the application's other windows.
     void ShowAbove();
@@ -108,6 +113,7 @@ private:
     void SetBar(std::int64_t percent);
     void SetWaiting(bool waiting);
     void PostEnded(int ended);
+    void SetState(ProgressState state);
     void SetTaskCounts(std::int64_t done);
     void FitListWidth();
     QString UiString(UiText text) const;
@@ -122,6 +128,8 @@ private:
     std::int64_t m_taskStart = 0;
     std::int64_t m_runStart = 0;
     ProgressState m_state = ProgressState::Running;
+    const std::shared_ptr<std::atomic<ProgressState>> m_published =
+        std::make_shared<std::atomic<ProgressState>>(ProgressState::Running);
     QTimer m_timer;
     bool m_stopping = false;
     QString m_taskName;      // the current task's name as it started

@@ -14,67 +14,87 @@ ProgressWindowBridge::ProgressWindowBridge(ProgressDialog* dialog) : m_dialog(di
         m_gone->store(true);
         return;
     }
+    m_state = dialog->PublishedState();
     QObject::connect(dialog, &QObject::destroyed, [gone = m_gone] { gone->store(true); });
 }
 
-ProgressState ProgressWindowBridge::Ask(const WindowCall& call) {
+ProgressState ProgressWindowBridge::Answer() const {
     if (DisplayLoss::Lost()) return ProgressState::Lost;
-    if (WindowGone()) return ProgressState::Gone;
-    // Stays so when the window goes before the call runs, or Qt drops the call.
-    ProgressState answer = ProgressState::Gone;
-    CallOnGuiThread([dialog = m_dialog, &answer, &call] {
-        if (dialog) answer = call(*dialog);
-    });
-    return DisplayLoss::Lost() ? ProgressState::Lost : answer;
+    if (WindowGone() || !m_state) return ProgressState::Gone;
+    return m_state->load();
 }
 
-void ProgressWindowBridge::Tell(WindowPost call) {
-    if (WindowGone()) return;
-    PostToGuiThread([dialog = m_dialog, call = std::move(call)] {
-        if (dialog) call(*dialog);
-    });
+ProgressState ProgressWindowBridge::Send(WindowPost call) {
+    if (DisplayLoss::Lost()) return ProgressState::Lost;
+    if (WindowGone()) return ProgressState::Gone;
+    if (OnGuiThread()) {
+        if (m_dialog) call(*m_dialog);
+    } else if (!PostToGuiThread([dialog = m_dialog, call = std::move(call)] {
+                   if (dialog) call(*dialog);
+               })) {
+        return ProgressState::Gone;
+    }
+    return Answer();
 }
 
 ProgressState ProgressWindowBridge::Caption(const std::string& caption) {
-    return Ask([&](ProgressDialog& dialog) { return dialog.Caption(caption); });
+    return Send([caption](ProgressDialog& dialog) { static_cast<void>(dialog.Caption(caption)); });
 }
 
 ProgressState ProgressWindowBridge::RunStarted(std::int64_t taskCount, std::int64_t parentWindow) {
-    return Ask([&](ProgressDialog& dialog) { return dialog.RunStarted(taskCount, parentWindow); });
+    return Send([taskCount, parentWindow](ProgressDialog& dialog) {
+        static_cast<void>(dialog.RunStarted(taskCount, parentWindow));
+    });
 }
 
 ProgressState ProgressWindowBridge::TaskStarted(const std::optional<std::string>& name,
                                                 std::int64_t totalBytes) {
-    return Ask([&](ProgressDialog& dialog) { return dialog.TaskStarted(name, totalBytes); });
+    return Send([name, totalBytes](ProgressDialog& dialog) {
+        static_cast<void>(dialog.TaskStarted(name, totalBytes));
+    });
 }
 
 ProgressState ProgressWindowBridge::Percent(std::int64_t percent,
                                             const std::optional<std::string>& taskName) {
-    return Ask([&](ProgressDialog& dialog) { return dialog.Percent(percent, taskName); });
+    return Send([percent, taskName](ProgressDialog& dialog) {
+        static_cast<void>(dialog.Percent(percent, taskName));
+    });
 }
 
 ProgressState ProgressWindowBridge::TaskDone() {
-    return Ask([](ProgressDialog& dialog) { return dialog.TaskDone(); });
+    return Send([](ProgressDialog& dialog) { static_cast<void>(dialog.TaskDone()); });
 }
 
 ProgressState ProgressWindowBridge::RunEnded() {
-    return Ask([](ProgressDialog& dialog) { return dialog.RunEnded(); });
+    return Send([](ProgressDialog& dialog) { static_cast<void>(dialog.RunEnded()); });
 }
 
+// A window told to close answers Closed, as the window itself does.
 ProgressState ProgressWindowBridge::Close() {
-    return Ask([](ProgressDialog& dialog) { return dialog.Close(); });
+    const ProgressState state =
+        Send([](ProgressDialog& dialog) { static_cast<void>(dialog.Close()); });
+    return state == ProgressState::Running ? ProgressState::Closed : state;
 }
 
+// Asks only whether the window is still there: a stopped window answers Running too.
 ProgressState ProgressWindowBridge::Ping() {
-    return Ask([](ProgressDialog& dialog) { return dialog.Ping(); });
+    const ProgressState state = Answer();
+    return state == ProgressState::Closed ? ProgressState::Running : state;
 }
 
 void ProgressWindowBridge::Bytes(std::int64_t bytesSoFar) {
-    Tell([bytesSoFar](ProgressDialog& dialog) { dialog.Bytes(bytesSoFar); });
+    Post([bytesSoFar](ProgressDialog& dialog) { dialog.Bytes(bytesSoFar); });
 }
 
 void ProgressWindowBridge::PostClose() {
-    Tell([](ProgressDialog& dialog) { dialog.PostClose(); });
+    Post([](ProgressDialog& dialog) { dialog.PostClose(); });
+}
+
+void ProgressWindowBridge::Post(WindowPost call) {
+    if (WindowGone()) return;
+    PostToGuiThread([dialog = m_dialog, call = std::move(call)] {
+        if (dialog) call(*dialog);
+    });
 }
 
 }  // namespace quillmarch

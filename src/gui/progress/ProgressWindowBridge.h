@@ -14,12 +14,12 @@ namespace quillmarch {
 
 class ProgressDialog;
 
-// The engine's handle on a progress window that lives on the GUI thread. A call that answers
-// a state is a blocking call on the GUI thread answered with the window's state; Bytes and
-// PostClose are queued calls. The bridge may outlive the window (the job record and the link
-// keep it): once the window is gone every call answers Gone at once, and a call Qt drops on
-// the way answers Gone too, so the engine reads either as a cancellation. Calls from the GUI
-// thread itself are handled directly.
+// The engine's handle on a progress window that lives on the GUI thread. No call waits for the
+// GUI thread: each is queued for the window, in order, and answers at once with the state the
+// window has published (Closed once the operator stopped the run). The bridge may outlive the
+// window (the job record and the link keep it): once the window is gone every call answers
+// Gone, and a call Qt refuses to queue answers Gone too, so the engine reads either as a
+// cancellation. Calls from the GUI thread itself are handled directly.
 class ProgressWindowBridge : public IProgressWindow {
 public:
     // Made on the GUI thread for a window that exists.
@@ -44,16 +44,18 @@ public:
     ProgressDialog* Window() const { return m_dialog.data(); }
 
 private:
-    using WindowCall = std::function<ProgressState(ProgressDialog&)>;
     using WindowPost = std::function<void(ProgressDialog&)>;
-    // Runs call on the GUI thread and waits for its answer.
-    ProgressState Ask(const WindowCall& call);
-    // Queues call for the GUI thread.
-    void Tell(WindowPost call);
+    // Hands call to the window (queued from another thread) and answers the window's state.
+    ProgressState Send(WindowPost call);
+    // Queues call for the GUI thread, also from the GUI thread itself.
+    void Post(WindowPost call);
+    // The window's state now, without asking the GUI thread.
+    ProgressState Answer() const;
 
     // Read by worker threads only to be copied into calls that run on the GUI thread.
     const QPointer<ProgressDialog> m_dialog;
     const std::shared_ptr<std::atomic<bool>> m_gone = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<const std::atomic<ProgressState>> m_state;
 };
 
 }  // namespace quillmarch

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -28,6 +29,14 @@ public:
     CProgressTestWorker& operator=(const CProgressTestWorker&) = delete;
 
     bool Finished() const { return m_finished; }
+    // Waits up to `limit` for the work to end while the GUI thread serves nothing: a worker
+    // that needs the GUI thread does not end here.
+    bool WaitWithoutServing(std::chrono::milliseconds limit) const {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!m_finished && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return m_finished;
+    }
 
 private:
     std::atomic<bool> m_finished{false};
