@@ -152,10 +152,11 @@ bool DeviceLink::DownloadDatFile(const std::string& baseName, std::string& out) 
 
 DeviceLink::SFetch DeviceLink::FetchToFile(const std::string& remoteName,
                                            const std::string& localPath, std::int64_t maxBytes) {
-    std::string error;
-    m_sink = m_localFileOpener ? m_localFileOpener(localPath, error)
-                               : platform::LocalFileWriter::Create(localPath, error);
-    if (!m_sink) return SFetch{FetchKind::kLocalError, 0, error};
+    Result<std::unique_ptr<ILocalFileWriter>> opened =
+        m_localFileOpener ? m_localFileOpener(localPath)
+                          : platform::LocalFileWriter::Create(localPath);
+    if (!opened) return SFetch{FetchKind::kLocalError, 0, opened.Error()};
+    m_sink = std::move(opened).Value();
     SetLocalFile("");
     SetRemoteFile(remoteName);
     m_receivedBytes = m_written = 0;
