@@ -218,7 +218,8 @@ std::string DeviceLink::GetWorkDirectory() {
     // this address, left behind can ever be restored to this system.
     const std::string prefix = address::LocalName(m_host) + "-";
     const std::string sep = platform::Separator();
-    for (const std::string& base : {WorkBase(), platform::UserCacheDirectory()}) {
+    const Result<std::string> cache = platform::UserCacheDirectory();
+    for (const std::string& base : {WorkBase(), cache ? cache.Value() : std::string()}) {
         // A folder that is not private (shared, or someone else's) is passed over.
         if (!platform::IsPrivateDirectory(base)) continue;
         const std::string dir = platform::MakeUniqueDirectory(base, prefix);

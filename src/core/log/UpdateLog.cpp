@@ -158,9 +158,9 @@ UpdateLog::Attempt UpdateLog::OpenAt(const std::string& path) {
 std::string UpdateLog::FallbackFolder() const {
     // Only a folder of the user's own: in a shared one another user could plant the log.
     if (!m_tempDir.empty()) return platform::EnsurePrivateDirectory(m_tempDir) ? m_tempDir : "";
-    const std::string cache = platform::UserCacheDirectory();
-    if (cache.empty()) return {};
-    const std::string dir = cache + platform::Separator() + "logs";
+    const Result<std::string> cache = platform::UserCacheDirectory();
+    if (!cache) return {};
+    const std::string dir = cache.Value() + platform::Separator() + "logs";
     return platform::EnsurePrivateDirectory(dir) ? dir : std::string();
 }
 
