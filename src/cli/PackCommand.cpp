@@ -106,19 +106,21 @@ int MakeManifest(const PackArgs& args) {
         if (!HashFile(folder / file, image.size, image.sha256)) continue;  // not in this pack
         listed.push_back(image);
     }
-    std::string error;
-    ImageManifest check;
     const std::string name = args.name.empty() ? args.version : args.name;
     const std::string json = ImageManifest::ToJson(name, false, listed);
-    if (listed.empty() || !check.Parse(json, error)) {
+    Status usable = listed.empty() ? Status(Failure{"it holds no image a model takes"}) : Status();
+    if (usable) {
+        const Result<ImageManifest> check = ImageManifest::Parse(json);
+        if (!check) usable = Failure{check.Error()};
+    }
+    if (!usable) {
         std::fprintf(stderr, "quillmarch: no manifest written for %s: %s\n",
-                     text::ForLog(args.makeFolder, 200).c_str(),
-                     listed.empty() ? "it holds no image a model takes" : error.c_str());
+                     text::ForLog(args.makeFolder, 200).c_str(), usable.Error().c_str());
         return 1;
     }
     const std::string path = platform::Utf8FromPath(folder / ImageManifest::kFileName);
-    if (!RunReport::WriteAtomically(path, json, error)) {
-        std::fprintf(stderr, "quillmarch: %s\n", error.c_str());
+    if (const Status written = RunReport::WriteAtomically(path, json); !written) {
+        std::fprintf(stderr, "quillmarch: %s\n", written.Error().c_str());
         return 1;
     }
     std::printf("%s: %zu images, version \"%s\"\n", path.c_str(), listed.size(),

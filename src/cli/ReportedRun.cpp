@@ -77,9 +77,10 @@ void ReportedRun::Finish(int exitCode) {
         std::fflush(stdout);
         return;
     }
-    std::string error;
-    if (!RunReport::WriteAtomically(m_app.Job().options.reportPath, json, error))
-        std::fprintf(stderr, "quillmarch: the report was not written: %s\n", error.c_str());
+    const Status written = RunReport::WriteAtomically(m_app.Job().options.reportPath, json);
+    if (!written)
+        std::fprintf(stderr, "quillmarch: the report was not written: %s\n",
+                     written.Error().c_str());
 }
 
 }  // namespace quillmarch

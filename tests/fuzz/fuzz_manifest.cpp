@@ -11,14 +11,10 @@ using namespace quillmarch;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text = fuzz::Text(data, size);
-    ImageManifest manifest;
-    std::string error;
-    const bool read = manifest.Parse(text, error);
-    fuzz::Require(read == error.empty());
-    if (!read) {
-        fuzz::Require(manifest.Images().empty());
-        return 0;
-    }
+    const Result<ImageManifest> read = ImageManifest::Parse(text);
+    fuzz::Require(read.Ok() == read.Error().empty());
+    if (!read) return 0;
+    const ImageManifest& manifest = read.Value();
     for (const ManifestImage& image : manifest.Images()) {
         fuzz::Require(ImageManifest::IsPlainFileName(image.file));
         fuzz::Require(manifest.ForFile(image.file) == &image);
@@ -26,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Require(image.size > 0 && !image.models.empty() && !image.version.empty());
     }
     // What the writer makes of it reads back the same.
-    ImageManifest again;
-    fuzz::Require(again.Parse(
-        ImageManifest::ToJson(manifest.Name(), manifest.Sample(), manifest.Images()), error));
-    fuzz::Require(again.Images().size() == manifest.Images().size());
+    const Result<ImageManifest> again = ImageManifest::Parse(
+        ImageManifest::ToJson(manifest.Name(), manifest.Sample(), manifest.Images()));
+    fuzz::Require(again.Ok());
+    fuzz::Require(again.Value().Images().size() == manifest.Images().size());
     return 0;
 }

@@ -50,8 +50,7 @@ public:
                     std::to_string(++counter));
         std::filesystem::create_directories(m_folder);
         app.m_log.SetStampSource([] { return std::string("T"); });
-        std::string ignored;
-        app.m_log.Open((m_folder / "run.log").string(), ignored);
+        (void)app.m_log.Open((m_folder / "run.log").string());
         WireToFakeSystem(app, system, m_folder);
         app.m_updateRunning = true;
     }

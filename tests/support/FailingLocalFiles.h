@@ -46,19 +46,17 @@ private:
 };
 
 inline LocalFileOpener FailingOpener(SLocalFault fault) {
-    return
-        [fault](const std::string& path, std::string& error) -> std::unique_ptr<ILocalFileWriter> {
-            const auto slash = path.find_last_of("/\\");
-            const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-            const bool struck = fault.name.empty() || fault.name == name;
-            if (struck && fault.where == SLocalFault::EWhere::kCreate) {
-                error = "cannot create " + path + ": Invalid argument";
-                return nullptr;
-            }
-            auto real = platform::LocalFileWriter::Create(path, error);
-            if (!real || !struck) return real;
-            return std::make_unique<FailingWriter>(std::move(real), fault.where);
-        };
+    return [fault](const std::string& path) -> Result<std::unique_ptr<ILocalFileWriter>> {
+        const auto slash = path.find_last_of("/\\");
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        const bool struck = fault.name.empty() || fault.name == name;
+        if (struck && fault.where == SLocalFault::EWhere::kCreate)
+            return Failure{"cannot create " + path + ": Invalid argument"};
+        Result<std::unique_ptr<ILocalFileWriter>> real = platform::LocalFileWriter::Create(path);
+        if (!real || !struck) return real;
+        return std::unique_ptr<ILocalFileWriter>(
+            std::make_unique<FailingWriter>(std::move(real).Value(), fault.where));
+    };
 }
 
 }  // namespace quillmarch::test

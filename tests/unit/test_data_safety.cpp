@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -324,6 +326,51 @@ TEST_F(FlashEraseSafetyTest, ASecondRunAgainstTheSameSystemRefusesToStart) {
     m_records.clear();
     EXPECT_TRUE(Run());
 }
+
+#ifndef _WIN32
+// When no lock can be taken the record says why: the reason comes from the lock folder or the
+// user's cache, and a run without it sends nothing.
+TEST_F(FlashEraseSafetyTest, ALockThatCannotBeTakenSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string lockFolder;  // empty: the user's cache
+        const char* home;        // HOME and XDG_CACHE_HOME for the run
+        std::string why;
+    };
+    std::ofstream(m_dir / "plain") << "a file, not a folder";
+    const std::vector<Case> cases = {
+        {"folder cannot be made", (m_dir / "plain" / "locks").string(), nullptr,
+         "no private folder for the lock could be made"},
+        {"no cache", "", "relative/home", "HOME is not set to a full path"},
+    };
+    for (const Case& c : cases) {
+        const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+        const char* savedCache = std::getenv("XDG_CACHE_HOME");
+        const std::string cache = savedCache ? savedCache : "";
+        if (c.home) {
+            setenv("HOME", c.home, 1);
+            setenv("XDG_CACHE_HOME", c.home, 1);
+        }
+        m_app->m_lockFolder = c.lockFolder;
+        StartLog();
+        m_records.clear();
+        const bool ran = Run();
+        setenv("HOME", savedHome.c_str(), 1);
+        if (savedCache)
+            setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
+        EXPECT_FALSE(ran) << c.name;
+        EXPECT_TRUE(
+            Logged("Another run is updating the system 127.0.0.1, or its lock cannot be "
+                   "taken (" +
+                   c.why + "). Nothing was sent to the system."))
+            << c.name;
+    }
+    EXPECT_EQ(m_system.logons, 0);
+    EXPECT_TRUE(m_system.commands.empty());
+}
+#endif
 
 class BoundedReadTest : public FakeAppFixture {
 protected:

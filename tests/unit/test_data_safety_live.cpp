@@ -54,8 +54,8 @@ protected:
         m_app.Job().options.quiet = true;
         m_app.Job().tasks.updateSoftware = false;
         m_app.Job().tasks.eraseFlash = true;
-        std::string error;
-        ASSERT_TRUE(m_app.m_log.Open(m_dir.Str("run.log"), error)) << error;
+        const Result<std::string> opened = m_app.m_log.Open(m_dir.Str("run.log"));
+        ASSERT_TRUE(opened.Ok()) << opened.Error();
     }
     std::map<std::string, std::string> Files(const std::vector<std::string>& names) const {
         std::map<std::string, std::string> files;

@@ -63,22 +63,23 @@ TEST(ImageManifest, GoodAndHostileInputs) {
         {"deep", std::string(100, '[') + std::string(100, ']'), "nested deeper"},
     };
     for (const Case& c : cases) {
-        ImageManifest manifest;
-        std::string error;
-        const bool ok = manifest.Parse(c.text, error);
-        EXPECT_EQ(ok, c.error == nullptr) << c.name << ": " << error;
+        const Result<ImageManifest> manifest = ImageManifest::Parse(c.text);
+        EXPECT_EQ(manifest.Ok(), c.error == nullptr) << c.name << ": " << manifest.Error();
         if (c.error) {
-            EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
-            EXPECT_TRUE(manifest.Images().empty()) << c.name;
+            EXPECT_NE(manifest.Error().find(c.error), std::string::npos)
+                << c.name << ": " << manifest.Error();
+        } else if (manifest) {
+            EXPECT_EQ(manifest.Value().Images().size(), 1u) << c.name;
         }
     }
 }
 
 TEST(ImageManifest, WrittenManifestReadsBackAndFindsModelsWithoutCase) {
     ManifestImage image{"156.bin", {"KDV 18", "KDV 16"}, "9.5 \"new\"", 12, kHash};
-    ImageManifest manifest;
-    std::string error;
-    ASSERT_TRUE(manifest.Parse(ImageManifest::ToJson("pack", true, {image}), error)) << error;
+    const Result<ImageManifest> read =
+        ImageManifest::Parse(ImageManifest::ToJson("pack", true, {image}));
+    ASSERT_TRUE(read.Ok()) << read.Error();
+    const ImageManifest& manifest = read.Value();
     EXPECT_TRUE(manifest.Sample());
     const ManifestImage* found = manifest.ForFile("156.bin");
     ASSERT_NE(found, nullptr);
@@ -96,17 +97,16 @@ TEST(PackDigest, KnownSha256) {
 }
 
 TEST(PackSignature, HostileFilesAreRefusedInWords) {
-    PackSignature::PublicKey key;
-    std::string error;
     for (const char* text : {"", "untrusted comment: x\n", "untrusted comment: x\nnot base64!",
                              "untrusted comment: x\nRWQ=\n"}) {
-        EXPECT_FALSE(PackSignature::ParsePublicKey(text, key, error)) << text;
-        EXPECT_EQ(error, "not a minisign public key");
+        const Result<PackSignature::PublicKey> key = PackSignature::ParsePublicKey(text);
+        EXPECT_FALSE(key.Ok()) << text;
+        EXPECT_EQ(key.Error(), "not a minisign public key");
     }
-    std::string signer;
     for (const char* sig : {"", "a\nb\nc\nd\n", "untrusted comment: x\nRWQ=\nnope\nRWQ=\n"}) {
-        EXPECT_FALSE(PackSignature::Verify("text", sig, {}, signer, error)) << sig;
-        EXPECT_NE(error.find("minisign's format"), std::string::npos) << error;
+        const Result<std::string> signer = PackSignature::Verify("text", sig, {});
+        EXPECT_FALSE(signer.Ok()) << sig;
+        EXPECT_NE(signer.Error().find("minisign's format"), std::string::npos) << signer.Error();
     }
 }
 

@@ -44,8 +44,8 @@ protected:
     void SetUp() override {
         m_app.Job().options.logLevel = 1;
         m_app.m_helpFilePath = m_dir.Str("Quillmarch.hlp");
-        std::string error;
-        ASSERT_TRUE(m_app.m_log.Open(m_dir.Str("run.log"), error)) << error;
+        const Result<std::string> opened = m_app.m_log.Open(m_dir.Str("run.log"));
+        ASSERT_TRUE(opened.Ok()) << opened.Error();
         m_link = MakeComponentLink(m_app, GetParam());
         ASSERT_NE(m_link, nullptr);
     }

@@ -84,8 +84,8 @@ TEST(PlatformText, Utf8NamesTheFileExactly) {
     ScopedTempDir dir;
     const std::string folder = platform::Utf8FromPath(dir.Path());
     UpdateLog log;
-    std::string error;
-    ASSERT_TRUE(log.Open(folder + platform::Separator() + kJuergen + ".log", error)) << error;
+    const Result<std::string> opened = log.Open(folder + platform::Separator() + kJuergen + ".log");
+    ASSERT_TRUE(opened.Ok()) << opened.Error();
     log.Write("record");
     log.Close();
 
@@ -108,8 +108,8 @@ TEST(PlatformText, BytesThatAreNotUtf8StillMakeALog) {
     fs::path path;
     EXPECT_NO_THROW(path = platform::PathFromUtf8(name));
     UpdateLog log;
-    std::string error;
-    EXPECT_TRUE(log.Open(name, error)) << error;
+    const Result<std::string> opened = log.Open(name);
+    EXPECT_TRUE(opened.Ok()) << opened.Error();
     log.Close();
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dir.Path()))

@@ -207,8 +207,8 @@ TEST(RunReport, WrittenAtomicallyOverAnOlderReport) {
     ScopedTempDir dir;
     const std::string path = dir.Str("report.json");
     std::ofstream(path) << "old";
-    std::string error;
-    ASSERT_TRUE(RunReport::WriteAtomically(path, "{\"new\": 1}\n", error)) << error;
+    const Status written = RunReport::WriteAtomically(path, "{\"new\": 1}\n");
+    ASSERT_TRUE(written.Ok()) << written.Error();
     std::ifstream in(path);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "{\"new\": 1}\n");
@@ -219,8 +219,9 @@ TEST(RunReport, WrittenAtomicallyOverAnOlderReport) {
         ++files;
     }
     EXPECT_EQ(files, 1);
-    EXPECT_FALSE(RunReport::WriteAtomically(dir.Str("missing/report.json"), "{}", error));
-    EXPECT_FALSE(error.empty());
+    const Status refused = RunReport::WriteAtomically(dir.Str("missing/report.json"), "{}");
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_FALSE(refused.Error().empty());
 }
 
 }  // namespace

@@ -281,8 +281,8 @@ protected:
         m_dir = MakeTempDir("web-client-test-");
         ASSERT_FALSE(m_dir.empty());
         app.m_log.SetStampSource([] { return std::string("T"); });
-        std::string error;
-        ASSERT_TRUE(app.m_log.Open((m_dir / "web.log").string(), error)) << error;
+        const Result<std::string> opened = app.m_log.Open((m_dir / "web.log").string());
+        ASSERT_TRUE(opened.Ok()) << opened.Error();
         app.SetLinkFactory([this](RunContext& owner, bool secure) {
             return std::make_unique<test::FakeLink>(owner, system, secure);
         });

@@ -144,10 +144,11 @@ TEST_F(UpdateLogTest, SecondWriterOfTheSameLogIsRefusedAndChangesNothing) {
 
     UpdateLog other;
     other.SetTempDirectory(m_dir.Str("temp"));
-    std::string error;
-    EXPECT_FALSE(other.Open(path, error));
+    const Result<std::string> busy = other.Open(path);
+    EXPECT_FALSE(busy.Ok());
     EXPECT_TRUE(other.Busy());
-    EXPECT_NE(other.FailureReason().find("a.log.lock"), std::string::npos) << other.FailureReason();
+    EXPECT_NE(busy.Error().find("a.log.lock"), std::string::npos) << busy.Error();
+    EXPECT_EQ(other.FailureReason(), busy.Error());
     EXPECT_FALSE(other.IsOpen());
     EXPECT_EQ(ReadFile(path), mine);
     EXPECT_EQ(ReadFile(m_dir.Path() / "a_bak.log"), backup);
@@ -155,8 +156,9 @@ TEST_F(UpdateLogTest, SecondWriterOfTheSameLogIsRefusedAndChangesNothing) {
 
     // Once the first run is over, the next one gets the log.
     m_app.CloseLog();
-    m_app.m_log.Open(m_dir.Str("elsewhere.log"), error);
-    EXPECT_TRUE(other.Open(path, error)) << other.FailureReason();
+    (void)m_app.m_log.Open(m_dir.Str("elsewhere.log"));
+    const Result<std::string> next = other.Open(path);
+    EXPECT_TRUE(next.Ok()) << next.Error();
 }
 
 #ifndef _WIN32
@@ -192,9 +194,10 @@ TEST_F(UpdateLogTest, DevicesAndPipesAreRefusedAndLeftAlone) {
         // Older builds left a lock beside devices; only a new one counts here.
         const bool lockBefore = fs::exists(path + ".lock");
         UpdateLog log;
-        std::string error;
-        EXPECT_FALSE(log.Open(path, error)) << path;
+        const Result<std::string> opened = log.Open(path);
+        EXPECT_FALSE(opened.Ok()) << path;
         EXPECT_TRUE(log.Refused()) << path;
+        EXPECT_FALSE(opened.Error().empty()) << path;
         EXPECT_FALSE(fs::is_regular_file(path)) << path;
         EXPECT_EQ(fs::exists(path + ".lock"), lockBefore) << path;
     }
@@ -203,10 +206,10 @@ TEST_F(UpdateLogTest, DevicesAndPipesAreRefusedAndLeftAlone) {
 
 TEST_F(UpdateLogTest, RecordsCarryLocalTimeStampAndOneLineFeed) {
     UpdateLog log;
-    std::string error;
     const std::string path = m_dir.Str("stamp.log");
-    ASSERT_TRUE(log.Open(path, error));
-    EXPECT_TRUE(error.empty());
+    const Result<std::string> opened = log.Open(path);
+    ASSERT_TRUE(opened.Ok()) << opened.Error();
+    EXPECT_TRUE(opened.Value().empty());
     log.Write("first line\r\n\twith a tab");
     log.Write("");
     log.Write("second");

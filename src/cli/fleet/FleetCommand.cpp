@@ -92,9 +92,13 @@ int FleetCommand::Main(const std::vector<std::string>& args) {
     const int code = summary.ExitCode(stop.Signal());
     if (stop.Requested())
         std::fprintf(out, "Stopped by the operator: systems not started were left alone\n");
-    if (!plan.options.reportPath.empty() &&
-        !FleetReport(plan, outcomes).Write(start, std::chrono::system_clock::now(), code, error))
-        std::fprintf(stderr, "quillmarch: the report was not written: %s\n", error.c_str());
+    if (!plan.options.reportPath.empty()) {
+        const Status written =
+            FleetReport(plan, outcomes).Write(start, std::chrono::system_clock::now(), code);
+        if (!written)
+            std::fprintf(stderr, "quillmarch: the report was not written: %s\n",
+                         written.Error().c_str());
+    }
     return code;
 }
 

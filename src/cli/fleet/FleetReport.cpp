@@ -112,14 +112,14 @@ std::string FleetReport::SystemJson(std::size_t system) const {
            ", \"earlier\": " + Bool(o.earlier) + ",\n     \"report\": " + report + "}";
 }
 
-bool FleetReport::Write(Time start, Time end, int exitCode, std::string& error) const {
+Status FleetReport::Write(Time start, Time end, int exitCode) const {
     const std::string json = ToJson(start, end, exitCode);
     if (m_plan.options.reportPath == "-") {
         std::fputs(json.c_str(), stdout);
         std::fflush(stdout);
-        return true;
+        return {};
     }
-    return RunReport::WriteAtomically(m_plan.options.reportPath, json, error);
+    return RunReport::WriteAtomically(m_plan.options.reportPath, json);
 }
 
 }  // namespace quillmarch::fleet

@@ -9,6 +9,7 @@
 
 #include "cli/fleet/FleetOutcome.h"
 #include "cli/fleet/FleetPlan.h"
+#include "core/util/Result.h"
 
 namespace quillmarch::fleet {
 
@@ -23,8 +24,8 @@ public:
         : m_plan(plan), m_outcomes(outcomes) {}
 
     std::string ToJson(Time start, Time end, int exitCode) const;
-    // Writes the document where the plan says (atomically; "-": stdout). False with `error`.
-    bool Write(Time start, Time end, int exitCode, std::string& error) const;
+    // Writes the document where the plan says (atomically; "-": stdout), or fails saying why.
+    Status Write(Time start, Time end, int exitCode) const;
 
     // A result as the document names it: the summary's words with "_" for blanks.
     static std::string ResultCode(SystemResult result);

@@ -60,59 +60,48 @@ bool ParseSeconds(const std::string& text, int& seconds) {
 }
 
 // "-p:", "-f:" and "-t:" carry a value; each may be given once.
-bool ApplyValue(ParsedCommandLine& out, const std::string& arg, std::string& seen,
-                std::string& error) {
+Status ApplyValue(ParsedCommandLine& out, const std::string& arg, std::string& seen) {
     const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
-    if (seen.find(letter) != std::string::npos) {
-        error = "option " + Quoted(arg) + " is given twice";
-        return false;
-    }
+    if (seen.find(letter) != std::string::npos)
+        return Failure{"option " + Quoted(arg) + " is given twice"};
     seen += letter;
     const std::string value = arg.substr(3);
     if (letter == 'p') {
         if (value.size() > CommandLine::kMaxPassword) {
-            error = "the password is longer than " + std::to_string(CommandLine::kMaxPassword) +
-                    " characters";
-            return false;
+            return Failure{"the password is longer than " +
+                           std::to_string(CommandLine::kMaxPassword) + " characters"};
         }
         out.job.target.password = value;
         out.job.options.passwordOnCommandLine = true;
     } else if (letter == 'f') {
-        if (value.empty()) {
-            error = "option \"-f:\" needs the name of the log file";
-            return false;
-        }
+        if (value.empty()) return Failure{"option \"-f:\" needs the name of the log file"};
         out.logPath = value;
     } else if (!ParseSeconds(value, out.job.options.uploadTimeoutSeconds)) {
-        error = "option " + Quoted(arg) + " needs a number of seconds from 0 to " +
-                std::to_string(CommandLine::kMaxTimeoutSeconds);
-        return false;
+        return Failure{"option " + Quoted(arg) + " needs a number of seconds from 0 to " +
+                       std::to_string(CommandLine::kMaxTimeoutSeconds)};
     }
-    return true;
+    return {};
 }
 
-bool ApplyOption(ParsedCommandLine& out, const std::string& arg, std::string& seen,
-                 std::string& error) {
+Status ApplyOption(ParsedCommandLine& out, const std::string& arg, std::string& seen) {
     const std::string lower = text::Lower(arg);
     for (const FlagSpec& flag : kFlags) {
         if (lower == flag.name) {
-            if (seen.find(flag.mark) != std::string::npos) {
-                error = "option " + Quoted(arg) + " is given twice";
-                return false;
-            }
+            if (seen.find(flag.mark) != std::string::npos)
+                return Failure{"option " + Quoted(arg) + " is given twice"};
             seen += flag.mark;
             flag.field(out.job) = flag.value;
-            return true;
+            return {};
         }
     }
     if (lower.size() >= 3 && lower[2] == ':' &&
         std::string_view("pft").find(lower[1]) != std::string_view::npos)
-        return ApplyValue(out, arg, seen, error);
+        return ApplyValue(out, arg, seen);
     // "--password=S3cr3t": the name only, a value after "=" or ":" may be a secret.
     const auto cut = arg.find_first_of("=:");
-    error = "unknown option " +
-            (cut == std::string::npos ? Quoted(arg) : Quoted(arg.substr(0, cut + 1) + "..."));
-    return false;
+    return Failure{"unknown option " + (cut == std::string::npos
+                                            ? Quoted(arg)
+                                            : Quoted(arg.substr(0, cut + 1) + "..."))};
 }
 
 bool IsHostCharacter(char c) {
@@ -125,6 +114,18 @@ bool IsV6Character(char c) {
 
 const char* TrueFalse(bool value) {
     return value ? "TRUE" : "FALSE";
+}
+
+// The run-mode options first, then the image pack's, then the classic ones.
+Status ApplyAnyOption(ParsedCommandLine& out, const std::vector<std::string>& args, std::size_t& i,
+                      std::string& seen) {
+    using Taken = RunModeOptions::Taken;
+    Result<Taken> taken = RunModeOptions::Take(out.job, args, i, seen);
+    if (taken && taken.Value() == Taken::kNotMine)
+        taken = PackOptions::Take(out.job, args, i, seen);
+    if (!taken) return Failure{taken.Error()};
+    if (taken.Value() == Taken::kNotMine) return ApplyOption(out, args[i], seen);
+    return {};
 }
 
 }  // namespace
@@ -163,19 +164,14 @@ bool CommandLine::IsAddress(const std::string& text) {
 Result<ParsedCommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
     ParsedCommandLine out;
     std::string seen;
-    std::string error;
     bool haveAddress = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const std::string where = "argument " + std::to_string(i + 1);
         if (arg.empty()) return Failure{where + " is empty"};
         if (arg[0] == '-') {
-            auto taken = RunModeOptions::Take(out.job, args, i, seen, error);
-            if (taken == RunModeOptions::Taken::kNotMine)
-                taken = PackOptions::Take(out.job, args, i, seen, error);  // image pack options
-            if (taken == RunModeOptions::Taken::kRefused) return Failure{error};
-            if (taken == RunModeOptions::Taken::kNotMine && !ApplyOption(out, arg, seen, error))
-                return Failure{error};
+            const Status applied = ApplyAnyOption(out, args, i, seen);
+            if (!applied) return Failure{applied.Error()};
             continue;
         }
         // Neither address is named back: a forgotten "-p:" would show the password.

@@ -23,56 +23,55 @@ bool NamesPackOption(const std::string& lower, std::string_view name) {
 }
 
 // The value after "=" or the next argument; a value starting with "-" is a forgotten one.
-bool TakePackValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
-                   std::string& value, std::string& error) {
+Result<std::string> TakePackValue(const std::vector<std::string>& args, std::size_t& i,
+                                  std::string_view name) {
     const std::string& arg = args[i];
+    std::string value;
     if (arg.size() > name.size()) {
         value = arg.substr(name.size() + 1);
     } else if (i + 1 < args.size()) {
         value = args[++i];
     }
     if (value.empty() || value[0] == '-' || value.size() > 4096) {
-        error = "option \"" + std::string(name) + "\" needs a " +
-                (name == "--images" ? "folder" : "file");
-        return false;
+        return Failure{"option \"" + std::string(name) + "\" needs a " +
+                       (name == "--images" ? "folder" : "file")};
     }
-    return true;
+    return value;
 }
 
-bool PackOptionOnce(std::string& seen, char mark, std::string_view name, std::string& error) {
-    if (seen.find(mark) != std::string::npos) {
-        error = "option \"" + std::string(name) + "\" is given twice";
-        return false;
-    }
+Status PackOptionOnce(std::string& seen, char mark, std::string_view name) {
+    if (seen.find(mark) != std::string::npos)
+        return Failure{"option \"" + std::string(name) + "\" is given twice"};
     seen += mark;
-    return true;
+    return {};
 }
 
 }  // namespace
 
-Taken PackOptions::Take(UpdateJob& job, const std::vector<std::string>& args, std::size_t& i,
-                        std::string& seen, std::string& error) {
+Result<Taken> PackOptions::Take(UpdateJob& job, const std::vector<std::string>& args,
+                                std::size_t& i, std::string& seen) {
     const std::string lower = text::Lower(args[i]);
     PackRequest& pack = job.pack;
     if (lower == "--require-signed") {
-        if (!PackOptionOnce(seen, kRequireSigned, lower, error)) return Taken::kRefused;
+        const Status once = PackOptionOnce(seen, kRequireSigned, lower);
+        if (!once) return Failure{once.Error()};
         pack.requireSigned = true;
         return Taken::kTaken;
     }
     if (NamesPackOption(lower, "--images")) {
-        if (!PackOptionOnce(seen, kImages, "--images", error) ||
-            !TakePackValue(args, i, "--images", pack.folder, error))
-            return Taken::kRefused;
+        const Status once = PackOptionOnce(seen, kImages, "--images");
+        if (!once) return Failure{once.Error()};
+        Result<std::string> folder = TakePackValue(args, i, "--images");
+        if (!folder) return Failure{folder.Error()};
+        pack.folder = std::move(folder).Value();
         return Taken::kTaken;
     }
     if (NamesPackOption(lower, "--trusted-key")) {
-        std::string file;
-        if (!TakePackValue(args, i, "--trusted-key", file, error)) return Taken::kRefused;
-        if (pack.trustedKeyFiles.size() >= kMaxTrustedKeys) {
-            error = "more than " + std::to_string(kMaxTrustedKeys) + " trusted keys";
-            return Taken::kRefused;
-        }
-        pack.trustedKeyFiles.push_back(file);
+        Result<std::string> file = TakePackValue(args, i, "--trusted-key");
+        if (!file) return Failure{file.Error()};
+        if (pack.trustedKeyFiles.size() >= kMaxTrustedKeys)
+            return Failure{"more than " + std::to_string(kMaxTrustedKeys) + " trusted keys"};
+        pack.trustedKeyFiles.push_back(std::move(file).Value());
         return Taken::kTaken;
     }
     return Taken::kNotMine;

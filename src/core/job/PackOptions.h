@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/job/RunModeOptions.h"
+#include "core/util/Result.h"
 
 namespace quillmarch {
 
@@ -19,8 +20,9 @@ class PackOptions {
 public:
     static constexpr std::size_t kMaxTrustedKeys = 16;
 
-    static RunModeOptions::Taken Take(UpdateJob& job, const std::vector<std::string>& args,
-                                      std::size_t& i, std::string& seen, std::string& error);
+    // As RunModeOptions::Take: fails saying why an option is refused.
+    static Result<RunModeOptions::Taken> Take(UpdateJob& job, const std::vector<std::string>& args,
+                                              std::size_t& i, std::string& seen);
 };
 
 }  // namespace quillmarch

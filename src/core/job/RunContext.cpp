@@ -121,9 +121,10 @@ void RunContext::TellOperator(const std::string& text) {
 
 bool RunContext::StartLog(const std::string& path) {
     if (!path.empty()) m_logPath = path;
-    std::string fileError;
-    if (!m_log.Open(m_logPath, fileError)) return false;
-    if (!fileError.empty()) WriteLog(LoadUiString(uitext::kErrorOpeningLog) + fileError, 0);
+    const Result<std::string> opened = m_log.Open(m_logPath);
+    if (!opened) return false;
+    if (!opened.Value().empty())
+        WriteLog(LoadUiString(uitext::kErrorOpeningLog) + opened.Value(), 0);
     // The command line is kept with its passwords masked already.
     if (!m_job.options.commandLine.empty())
         WriteLog("Command Line: " + m_job.options.commandLine, 0);

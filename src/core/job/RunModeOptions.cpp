@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <utility>
 
 #include "core/job/UpdateJob.h"
 #include "core/util/TextUtil.h"
@@ -24,40 +25,42 @@ constexpr char kPasswordFile = 'P';
 constexpr char kInCall = 'K';
 constexpr char kInCallTimeout = 'L';
 
+using Taken = RunModeOptions::Taken;
+
 // --no-verify against --verify or --verify-timeout: whichever comes second is refused.
-bool Agrees(const std::string& seen, bool noVerify, std::string& error) {
+Status Agrees(const std::string& seen, bool noVerify) {
     const char verifying[] = {kVerify, kTimeout, '\0'};
     const bool clash = noVerify ? seen.find_first_of(verifying) != std::string::npos
                                 : seen.find(kNoVerify) != std::string::npos;
     if (clash)
-        error =
+        return Failure{
             "option \"--no-verify\" cannot be given with \"--verify\" or "
-            "\"--verify-timeout\"";
-    return !clash;
+            "\"--verify-timeout\""};
+    return {};
 }
 
-bool Once(std::string& seen, char mark, const std::string& name, std::string& error) {
-    if (seen.find(mark) != std::string::npos) {
-        error = "option \"" + name + "\" is given twice";
-        return false;
-    }
+Status Once(std::string& seen, char mark, const std::string& name) {
+    if (seen.find(mark) != std::string::npos)
+        return Failure{"option \"" + name + "\" is given twice"};
     seen += mark;
-    return true;
+    return {};
 }
 
 // The value after "=" in the same argument, or the next argument.
-bool Value(const std::vector<std::string>& args, std::size_t& i, std::size_t nameLength,
-           const std::string& name, std::string& value, std::string& error) {
+Result<std::string> Value(const std::vector<std::string>& args, std::size_t& i,
+                          std::size_t nameLength, const std::string& name) {
     const std::string& arg = args[i];
-    if (arg.size() > nameLength) {
-        value = arg.substr(nameLength + 1);
-    } else if (i + 1 < args.size()) {
-        value = args[++i];
-    } else {
-        error = "option \"" + name + "\" needs a value";
-        return false;
-    }
-    return true;
+    if (arg.size() > nameLength) return arg.substr(nameLength + 1);
+    if (i + 1 < args.size()) return args[++i];
+    return Failure{"option \"" + name + "\" needs a value"};
+}
+
+// Once, then the value: the option's name is given once, with a value.
+Result<std::string> OnceWithValue(const std::vector<std::string>& args, std::size_t& i,
+                                  std::string& seen, char mark, const std::string& name) {
+    const Status once = Once(seen, mark, name);
+    if (!once) return Failure{once.Error()};
+    return Value(args, i, name.size(), name);
 }
 
 bool ParseTimeout(const std::string& text, int& seconds) {
@@ -73,78 +76,66 @@ bool Names(const std::string& lower, std::string_view name) {
     return lower.rfind(name, 0) == 0 && (lower.size() == name.size() || lower[name.size()] == '=');
 }
 
-RunModeOptions::Taken TakeTimeout(UpdateJob& job, const std::vector<std::string>& args,
-                                  std::size_t& i, std::string& seen, std::string& error) {
+Result<Taken> TakeTimeout(UpdateJob& job, const std::vector<std::string>& args, std::size_t& i,
+                          std::string& seen) {
     const std::string name = "--verify-timeout";
-    std::string value;
-    if (!Agrees(seen, false, error) || !Once(seen, kTimeout, name, error) ||
-        !Value(args, i, name.size(), name, value, error))
-        return RunModeOptions::Taken::kRefused;
-    if (!ParseTimeout(value, job.options.verifyTimeoutSeconds)) {
-        error = "option \"" + name + "\" needs a number of seconds from 1 to " +
-                std::to_string(RunModeOptions::kMaxVerifySeconds);
-        return RunModeOptions::Taken::kRefused;
+    const Status agrees = Agrees(seen, false);
+    if (!agrees) return Failure{agrees.Error()};
+    const Result<std::string> value = OnceWithValue(args, i, seen, kTimeout, name);
+    if (!value) return Failure{value.Error()};
+    if (!ParseTimeout(value.Value(), job.options.verifyTimeoutSeconds)) {
+        return Failure{"option \"" + name + "\" needs a number of seconds from 1 to " +
+                       std::to_string(RunModeOptions::kMaxVerifySeconds)};
     }
     job.options.verify = true;
-    return RunModeOptions::Taken::kTaken;
+    return Taken::kTaken;
 }
 
-RunModeOptions::Taken TakeReport(UpdateJob& job, const std::vector<std::string>& args,
-                                 std::size_t& i, std::string& seen, std::string& error) {
+Result<Taken> TakeReport(UpdateJob& job, const std::vector<std::string>& args, std::size_t& i,
+                         std::string& seen) {
     const std::string name = "--report";
-    std::string value;
-    if (!Once(seen, kReport, name, error) || !Value(args, i, name.size(), name, value, error))
-        return RunModeOptions::Taken::kRefused;
+    Result<std::string> value = OnceWithValue(args, i, seen, kReport, name);
+    if (!value) return Failure{value.Error()};
     // "-x" is far likelier a forgotten file name than a file of that name.
-    if (value.empty() || (value[0] == '-' && value != "-")) {
-        error = "option \"" + name + "\" needs a file name, or - for standard output";
-        return RunModeOptions::Taken::kRefused;
-    }
-    job.options.reportPath = value;
-    return RunModeOptions::Taken::kTaken;
+    const std::string& path = value.Value();
+    if (path.empty() || (path[0] == '-' && path != "-"))
+        return Failure{"option \"" + name + "\" needs a file name, or - for standard output"};
+    job.options.reportPath = std::move(value).Value();
+    return Taken::kTaken;
 }
 
 // --password-file FILE: the password stays off the command line, where others could read it.
-RunModeOptions::Taken TakePasswordFile(UpdateJob& job, const std::vector<std::string>& args,
-                                       std::size_t& i, std::string& seen, std::string& error) {
+Result<Taken> TakePasswordFile(UpdateJob& job, const std::vector<std::string>& args, std::size_t& i,
+                               std::string& seen) {
     const std::string name = "--password-file";
-    std::string value;
-    if (!Once(seen, kPasswordFile, name, error) || !Value(args, i, name.size(), name, value, error))
-        return RunModeOptions::Taken::kRefused;
-    if (value.empty() || value[0] == '-') {
-        error = "option \"" + name + "\" needs a file name";
-        return RunModeOptions::Taken::kRefused;
-    }
-    job.options.passwordFile = value;
-    return RunModeOptions::Taken::kTaken;
+    Result<std::string> value = OnceWithValue(args, i, seen, kPasswordFile, name);
+    if (!value) return Failure{value.Error()};
+    if (value.Value().empty() || value.Value()[0] == '-')
+        return Failure{"option \"" + name + "\" needs a file name"};
+    job.options.passwordFile = std::move(value).Value();
+    return Taken::kTaken;
 }
 
-RunModeOptions::Taken TakeInCall(UpdateJob& job, const std::vector<std::string>& args,
-                                 std::size_t& i, std::string& seen, std::string& error) {
+Result<Taken> TakeInCall(UpdateJob& job, const std::vector<std::string>& args, std::size_t& i,
+                         std::string& seen) {
     const std::string name = "--in-call";
-    std::string value;
-    if (!Once(seen, kInCall, name, error) || !Value(args, i, name.size(), name, value, error))
-        return RunModeOptions::Taken::kRefused;
-    if (!RunModeOptions::ParseCallPolicy(value, job.options.inCall)) {
-        error = "option \"" + name + "\" needs skip, wait or break";
-        return RunModeOptions::Taken::kRefused;
-    }
-    return RunModeOptions::Taken::kTaken;
+    const Result<std::string> value = OnceWithValue(args, i, seen, kInCall, name);
+    if (!value) return Failure{value.Error()};
+    if (!RunModeOptions::ParseCallPolicy(value.Value(), job.options.inCall))
+        return Failure{"option \"" + name + "\" needs skip, wait or break"};
+    return Taken::kTaken;
 }
 
-RunModeOptions::Taken TakeInCallTimeout(UpdateJob& job, const std::vector<std::string>& args,
-                                        std::size_t& i, std::string& seen, std::string& error) {
+Result<Taken> TakeInCallTimeout(UpdateJob& job, const std::vector<std::string>& args,
+                                std::size_t& i, std::string& seen) {
     const std::string name = "--in-call-timeout";
-    std::string value;
-    if (!Once(seen, kInCallTimeout, name, error) ||
-        !Value(args, i, name.size(), name, value, error))
-        return RunModeOptions::Taken::kRefused;
-    if (!ParseTimeout(value, job.options.inCallTimeoutSeconds)) {
-        error = "option \"" + name + "\" needs a number of seconds from 1 to " +
-                std::to_string(RunModeOptions::kMaxInCallSeconds);
-        return RunModeOptions::Taken::kRefused;
+    const Result<std::string> value = OnceWithValue(args, i, seen, kInCallTimeout, name);
+    if (!value) return Failure{value.Error()};
+    if (!ParseTimeout(value.Value(), job.options.inCallTimeoutSeconds)) {
+        return Failure{"option \"" + name + "\" needs a number of seconds from 1 to " +
+                       std::to_string(RunModeOptions::kMaxInCallSeconds)};
     }
-    return RunModeOptions::Taken::kTaken;
+    return Taken::kTaken;
 }
 
 }  // namespace
@@ -174,26 +165,29 @@ const char* RunModeOptions::CallPolicyName(CallPolicy policy) {
     return "break";
 }
 
-RunModeOptions::Taken RunModeOptions::Take(UpdateJob& job, const std::vector<std::string>& args,
-                                           std::size_t& i, std::string& seen, std::string& error) {
+Result<RunModeOptions::Taken> RunModeOptions::Take(UpdateJob& job,
+                                                   const std::vector<std::string>& args,
+                                                   std::size_t& i, std::string& seen) {
     const std::string lower = text::Lower(args[i]);
     if (lower == "--check") {
-        if (!Once(seen, kCheck, "--check", error)) return Taken::kRefused;
+        const Status once = Once(seen, kCheck, "--check");
+        if (!once) return Failure{once.Error()};
         job.options.checkOnly = true;
         return Taken::kTaken;
     }
     if (lower == "--verify" || lower == "--no-verify") {
         const bool no = lower == "--no-verify";
-        if (!Agrees(seen, no, error) || !Once(seen, no ? kNoVerify : kVerify, lower, error))
-            return Taken::kRefused;
+        Status given = Agrees(seen, no);
+        if (given) given = Once(seen, no ? kNoVerify : kVerify, lower);
+        if (!given) return Failure{given.Error()};
         job.options.verify = !no;
         return Taken::kTaken;
     }
-    if (Names(lower, "--verify-timeout")) return TakeTimeout(job, args, i, seen, error);
-    if (Names(lower, "--report")) return TakeReport(job, args, i, seen, error);
-    if (Names(lower, "--password-file")) return TakePasswordFile(job, args, i, seen, error);
-    if (Names(lower, "--in-call-timeout")) return TakeInCallTimeout(job, args, i, seen, error);
-    if (Names(lower, "--in-call")) return TakeInCall(job, args, i, seen, error);
+    if (Names(lower, "--verify-timeout")) return TakeTimeout(job, args, i, seen);
+    if (Names(lower, "--report")) return TakeReport(job, args, i, seen);
+    if (Names(lower, "--password-file")) return TakePasswordFile(job, args, i, seen);
+    if (Names(lower, "--in-call-timeout")) return TakeInCallTimeout(job, args, i, seen);
+    if (Names(lower, "--in-call")) return TakeInCall(job, args, i, seen);
     return Taken::kNotMine;
 }
 

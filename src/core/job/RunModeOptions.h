@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/job/CallPolicy.h"
+#include "core/util/Result.h"
 
 namespace quillmarch {
 
@@ -20,7 +21,7 @@ struct UpdateJob;
 // Letters in any case.
 class RunModeOptions {
 public:
-    enum class Taken { kNotMine, kTaken, kRefused };
+    enum class Taken { kNotMine, kTaken };
 
     static constexpr int kMaxVerifySeconds = 86400;
     static constexpr int kMaxInCallSeconds = 86400;
@@ -31,9 +32,9 @@ public:
 
     // Looks at args[i]; when it is one of these options, fills the job record and moves i past
     // a value taken from the next argument. `seen` holds what was given already (shared with
-    // the other options), `error` says why an option is refused.
-    static Taken Take(UpdateJob& job, const std::vector<std::string>& args, std::size_t& i,
-                      std::string& seen, std::string& error);
+    // the other options). Fails saying why when an option is refused.
+    static Result<Taken> Take(UpdateJob& job, const std::vector<std::string>& args, std::size_t& i,
+                              std::string& seen);
 };
 
 }  // namespace quillmarch

@@ -152,10 +152,11 @@ bool DeviceLink::DownloadDatFile(const std::string& baseName, std::string& out) 
 
 DeviceLink::SFetch DeviceLink::FetchToFile(const std::string& remoteName,
                                            const std::string& localPath, std::int64_t maxBytes) {
-    std::string error;
-    m_sink = m_localFileOpener ? m_localFileOpener(localPath, error)
-                               : platform::LocalFileWriter::Create(localPath, error);
-    if (!m_sink) return SFetch{FetchKind::kLocalError, 0, error};
+    Result<std::unique_ptr<ILocalFileWriter>> opened =
+        m_localFileOpener ? m_localFileOpener(localPath)
+                          : platform::LocalFileWriter::Create(localPath);
+    if (!opened) return SFetch{FetchKind::kLocalError, 0, opened.Error()};
+    m_sink = std::move(opened).Value();
     SetLocalFile("");
     SetRemoteFile(remoteName);
     m_receivedBytes = m_written = 0;
@@ -217,7 +218,8 @@ std::string DeviceLink::GetWorkDirectory() {
     // this address, left behind can ever be restored to this system.
     const std::string prefix = address::LocalName(m_host) + "-";
     const std::string sep = platform::Separator();
-    for (const std::string& base : {WorkBase(), platform::UserCacheDirectory()}) {
+    const Result<std::string> cache = platform::UserCacheDirectory();
+    for (const std::string& base : {WorkBase(), cache ? cache.Value() : std::string()}) {
         // A folder that is not private (shared, or someone else's) is passed over.
         if (!platform::IsPrivateDirectory(base)) continue;
         const std::string dir = platform::MakeUniqueDirectory(base, prefix);

@@ -73,66 +73,61 @@ std::string UpdateLog::LocalTimeStamp() {
 #endif
 }
 
-UpdateLog::Attempt UpdateLog::CheckTarget(const std::string& path, std::string& why) {
+Status UpdateLog::CheckTarget(const std::string& path) {
     const fs::path target = platform::PathFromUtf8(path);
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(target, ec);
-    if (!fs::exists(status)) return Attempt::kOpened;
+    if (!fs::exists(status)) return {};
     // A device, a pipe or a link is never opened: a pipe without a reader waits for ever, and
     // replacing /dev/null or a link's target would harm others.
-    if (!fs::is_regular_file(status)) {
-        why = "the log " + path + " is not a plain file; name a file for the log";
-        return Attempt::kRefused;
-    }
-    return Attempt::kOpened;
+    if (!fs::is_regular_file(status))
+        return Failure{"the log " + path + " is not a plain file; name a file for the log"};
+    return {};
 }
 
-UpdateLog::Attempt UpdateLog::CheckContents(const std::string& path, std::string& why) {
+Status UpdateLog::CheckContents(const std::string& path) {
     std::ifstream in(platform::PathFromUtf8(path), std::ios::binary);
-    if (!in) return Attempt::kOpened;
+    if (!in) return {};
     char head[kMaxStampLength + 3] = {};
     in.read(head, sizeof(head));
     if (!LooksLikeLog(std::string_view(head, static_cast<std::size_t>(in.gcount())))) {
-        why = "the file " + path +
-              " is not a log of this program; it is left alone: name "
-              "another file for the log";
-        return Attempt::kRefused;
+        return Failure{"the file " + path +
+                       " is not a log of this program; it is left alone: name "
+                       "another file for the log"};
     }
-    return Attempt::kOpened;
+    return {};
 }
 
-bool UpdateLog::Rotate(const std::string& path, std::string& why) {
+Status UpdateLog::Rotate(const std::string& path) {
     const fs::path target = platform::PathFromUtf8(path);
     std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(target, ec))) return true;
+    if (!fs::is_regular_file(fs::symlink_status(target, ec))) return {};
     std::string backupName = BackupName(path);
     if (backupName == path) backupName += "_bak";
     const fs::path backup = platform::PathFromUtf8(backupName);
     // Removed first: a rename on Windows does not replace a file.
     fs::remove(backup, ec);
     if (!ec) fs::rename(target, backup, ec);
-    if (ec) why = ec.message() + ": " + backupName;
-    return !ec;
+    if (ec) return Failure{ec.message() + ": " + backupName};
+    return {};
 }
 
-bool UpdateLog::CreateFresh(const std::string& path, std::string& why) {
+Status UpdateLog::CreateFresh(const std::string& path) {
 #ifndef _WIN32
     // A new file of our own: never a link planted since, never a file someone else owns.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        why = "cannot create " + path + ": " + std::generic_category().message(errno);
-        return false;
-    }
+    if (fd < 0)
+        return Failure{"cannot create " + path + ": " + std::generic_category().message(errno)};
     close(fd);
 #endif
     m_file.open(platform::PathFromUtf8(path), std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!m_file.is_open()) why = "cannot open " + path;
-    return m_file.is_open();
+    if (!m_file.is_open()) return Failure{"cannot open " + path};
+    return {};
 }
 
-UpdateLog::Attempt UpdateLog::OpenAt(const std::string& path, std::string& why) {
-    const Attempt checked = CheckTarget(path, why);
-    if (checked != Attempt::kOpened) return checked;
+UpdateLog::Attempt UpdateLog::OpenAt(const std::string& path) {
+    const Status target = CheckTarget(path);
+    if (!target) return {Outcome::kRefused, target.Error()};
     std::error_code ec;
     const auto cut = path.find_last_of("\\/");
     if (cut != std::string::npos && cut > 0) {
@@ -142,64 +137,58 @@ UpdateLog::Attempt UpdateLog::OpenAt(const std::string& path, std::string& why) 
     // A device named as the log (a test's /dev/full) gets no lock file beside it.
     if (!platform::OutputPlace::Special(path)) {
         const Status locked = m_lock.TryLock(path + ".lock");
-        if (!locked) {
-            why = locked.Error();
-            return m_lock.Busy() ? Attempt::kBusy : Attempt::kFailed;
-        }
+        if (!locked) return {m_lock.Busy() ? Outcome::kBusy : Outcome::kFailed, locked.Error()};
     }
     // Read only under the lock: another run may be writing its first record.
-    if (CheckContents(path, why) != Attempt::kOpened) {
+    if (const Status contents = CheckContents(path); !contents) {
         m_lock.Unlock();
-        return Attempt::kRefused;
+        return {Outcome::kRefused, contents.Error()};
     }
-    if (!Rotate(path, why) || !CreateFresh(path, why)) {
+    Status made = Rotate(path);
+    if (made) made = CreateFresh(path);
+    if (!made) {
         m_lock.Unlock();
-        return Attempt::kFailed;
+        return {Outcome::kFailed, made.Error()};
     }
     m_openPath = m_lastPath = path;
     m_writeFailed = false;
-    return Attempt::kOpened;
+    return {};
 }
 
 std::string UpdateLog::FallbackFolder() const {
     // Only a folder of the user's own: in a shared one another user could plant the log.
     if (!m_tempDir.empty()) return platform::EnsurePrivateDirectory(m_tempDir) ? m_tempDir : "";
-    const std::string cache = platform::UserCacheDirectory();
-    if (cache.empty()) return {};
-    const std::string dir = cache + platform::Separator() + "logs";
+    const Result<std::string> cache = platform::UserCacheDirectory();
+    if (!cache) return {};
+    const std::string dir = cache.Value() + platform::Separator() + "logs";
     return platform::EnsurePrivateDirectory(dir) ? dir : std::string();
 }
 
-bool UpdateLog::Open(const std::string& path, std::string& errorForRecord) {
+Result<std::string> UpdateLog::Open(const std::string& path) {
     Close();
     m_lock.Unlock();
-    errorForRecord.clear();
     m_failure.clear();
     m_busy = false;
     m_refused = false;
-    std::string why;
-    Attempt attempt = OpenAt(path, why);
-    if (attempt == Attempt::kOpened) return true;
-    if (attempt == Attempt::kBusy || attempt == Attempt::kRefused) {
-        m_busy = attempt == Attempt::kBusy;
-        m_refused = attempt == Attempt::kRefused;
-        m_failure = why;
-        return false;
+    const Attempt first = OpenAt(path);
+    if (first.outcome == Outcome::kOpened) return std::string();
+    if (first.outcome == Outcome::kBusy || first.outcome == Outcome::kRefused) {
+        m_busy = first.outcome == Outcome::kBusy;
+        m_refused = first.outcome == Outcome::kRefused;
+        m_failure = first.why;
+        return Failure{m_failure};
     }
     // Fallback: the same relative path under a private folder of the user's.
     const std::string temp = FallbackFolder();
     const std::string relative =
         platform::Utf8FromPath(platform::PathFromUtf8(path).relative_path());
-    std::string fallbackWhy = "no private folder for the log";
-    if (!temp.empty()) attempt = OpenAt(temp + platform::Separator() + relative, fallbackWhy);
-    if (attempt == Attempt::kOpened) {
-        errorForRecord = why.substr(0, 4031);
-        return true;
-    }
-    m_busy = attempt == Attempt::kBusy;
-    m_refused = attempt == Attempt::kRefused;
-    m_failure = m_busy || m_refused ? fallbackWhy : why + "; " + fallbackWhy;
-    return false;
+    Attempt fallback{first.outcome, "no private folder for the log"};
+    if (!temp.empty()) fallback = OpenAt(temp + platform::Separator() + relative);
+    if (fallback.outcome == Outcome::kOpened) return first.why.substr(0, 4031);
+    m_busy = fallback.outcome == Outcome::kBusy;
+    m_refused = fallback.outcome == Outcome::kRefused;
+    m_failure = m_busy || m_refused ? fallback.why : first.why + "; " + fallback.why;
+    return Failure{m_failure};
 }
 
 bool UpdateLog::Append(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/platform/FileLock.h"
+#include "core/util/Result.h"
 
 namespace quillmarch {
 
@@ -25,10 +26,10 @@ public:
     // write one file; then an existing log moves to the "_bak.log" name, replacing the older
     // backup, so the newest log and the one before it are always there; missing folders are
     // made. When the folder cannot be written the log goes to the same relative path under the
-    // user's private folder and the answer carries the reason (for the first record).
-    // Returns false when no log could be opened at all: FailureReason says why, Busy whether
-    // another run holds the lock.
-    bool Open(const std::string& path, std::string& errorForRecord);
+    // user's private folder and the value is the reason (for the first record); it is empty when
+    // the log opened where asked. Fails when no log could be opened at all (FailureReason keeps
+    // the reason); Busy says whether another run holds the lock.
+    Result<std::string> Open(const std::string& path);
     bool Busy() const { return m_busy; }
     // True when the path names something that is no log of this program (a device, a pipe, a
     // link, another file): refused, never replaced, and no fallback is tried.
@@ -66,13 +67,19 @@ public:
     static std::string LocalTimeStamp();
 
 private:
-    enum class Attempt { kOpened, kBusy, kFailed, kRefused };
-    static Attempt CheckTarget(const std::string& path, std::string& why);
-    static Attempt CheckContents(const std::string& path, std::string& why);
-    Attempt OpenAt(const std::string& path, std::string& why);
-    bool CreateFresh(const std::string& path, std::string& why);
+    enum class Outcome { kOpened, kBusy, kFailed, kRefused };
+    // How one path fared, and why it was not opened.
+    struct Attempt {
+        Outcome outcome = Outcome::kOpened;
+        std::string why;
+    };
+    // Both fail only for a path that is refused.
+    static Status CheckTarget(const std::string& path);
+    static Status CheckContents(const std::string& path);
+    Attempt OpenAt(const std::string& path);
+    Status CreateFresh(const std::string& path);
     std::string FallbackFolder() const;
-    static bool Rotate(const std::string& path, std::string& why);
+    static Status Rotate(const std::string& path);
     void ReportWriteFailure();
 
     std::ofstream m_file;

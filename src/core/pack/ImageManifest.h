@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/util/Result.h"
+
 namespace quillmarch {
 
 // One image of a pack as its manifest describes it.
@@ -33,8 +35,8 @@ public:
     static constexpr std::size_t kMaxText = 200;
     static constexpr std::uint64_t kMaxImageBytes = 1ULL << 32;
 
-    // False with `error` in words; the manifest is then empty.
-    bool Parse(std::string_view text, std::string& error);
+    // The manifest the text holds, or why it is refused, in words.
+    static Result<ImageManifest> Parse(std::string_view text);
     // The document for `images` (what --make-manifest writes).
     static std::string ToJson(const std::string& name, bool sample,
                               const std::vector<ManifestImage>& images);
@@ -49,7 +51,8 @@ public:
     static bool IsPlainFileName(std::string_view name);
 
 private:
-    bool ParseImage(const void* node, std::string& error);
+    // Adds one image of the list; fails for an image listed twice or a model with two images.
+    Status ParseImage(const void* node);
 
     std::string m_name;
     bool m_sample = false;

@@ -45,6 +45,33 @@ std::string ProgramDataFolder(const char* leaf) {
 #endif
 }
 
+// The keys named on the command line, then those in the folder of trusted keys; any file that
+// holds no key refuses the pack.
+Result<std::vector<PackSignature::PublicKey>> ReadTrustedKeys(const PackRequest& request) {
+    std::vector<fs::path> files;
+    for (const std::string& file : request.trustedKeyFiles)
+        files.push_back(platform::PathFromUtf8(file));
+    std::error_code ec;
+    for (fs::directory_iterator it(platform::PathFromUtf8(ImagePack::TrustedKeysFolder()), ec), end;
+         !ec && it != end && files.size() < kMaxKeyFiles; it.increment(ec)) {
+        if (it->path().extension() == ".pub") files.push_back(it->path());
+    }
+    std::vector<PackSignature::PublicKey> keys;
+    for (const fs::path& file : files) {
+        const std::string label = platform::Utf8FromPath(file);
+        std::string keyText;
+        Result<PackSignature::PublicKey> key = Failure{};
+        if (ReadSmallFile(file, PackSignature::kMaxFileBytes, keyText))
+            key = PackSignature::ParsePublicKey(keyText);
+        if (!key)
+            return Failure{"the trusted key " + text::ForLog(label, 200) +
+                           " is not a minisign public key"};
+        key.Value().label = label;
+        keys.push_back(std::move(key).Value());
+    }
+    return keys;
+}
+
 }  // namespace
 
 std::string ImagePack::TrustedKeysFolder() {
@@ -85,11 +112,12 @@ bool ImagePack::ReadManifest(const PackRequest& request) {
                std::to_string(ImageManifest::kMaxBytes) + " bytes");
         return false;
     }
-    std::string error;
-    if (!m_manifest.Parse(text, error)) {
-        Refuse("its manifest is not valid: " + error);
+    Result<ImageManifest> manifest = ImageManifest::Parse(text);
+    if (!manifest) {
+        Refuse("its manifest is not valid: " + manifest.Error());
         return false;
     }
+    m_manifest = std::move(manifest).Value();
     if (!CheckSignature(text, request)) return false;
     m_manifestSha256 = PackDigest::Sha256Hex(text);
     m_state = State::kReady;
@@ -107,33 +135,21 @@ bool ImagePack::CheckSignature(const std::string& text, const PackRequest& reque
         Refuse("the manifest is not signed (" + platform::Utf8FromPath(sigPath) + " is missing)");
         return false;
     }
-    std::vector<PackSignature::PublicKey> keys;
-    std::vector<fs::path> files;
-    for (const std::string& file : request.trustedKeyFiles)
-        files.push_back(platform::PathFromUtf8(file));
-    for (fs::directory_iterator it(platform::PathFromUtf8(TrustedKeysFolder()), ec), end;
-         !ec && it != end && files.size() < kMaxKeyFiles; it.increment(ec)) {
-        if (it->path().extension() == ".pub") files.push_back(it->path());
-    }
-    for (const fs::path& file : files) {
-        std::string keyText;
-        std::string error;
-        PackSignature::PublicKey key;
-        key.label = platform::Utf8FromPath(file);
-        if (!ReadSmallFile(file, PackSignature::kMaxFileBytes, keyText) ||
-            !PackSignature::ParsePublicKey(keyText, key, error)) {
-            Refuse("the trusted key " + text::ForLog(key.label, 200) +
-                   " is not a minisign public key");
-            return false;
-        }
-        keys.push_back(key);
-    }
-    std::string error;
-    if (!ReadSmallFile(sigPath, PackSignature::kMaxFileBytes, signature) ||
-        !PackSignature::Verify(text, signature, keys, m_signer, error)) {
-        Refuse(error.empty() ? "its signature file cannot be read" : error);
+    const Result<std::vector<PackSignature::PublicKey>> keys = ReadTrustedKeys(request);
+    if (!keys) {
+        Refuse(keys.Error());
         return false;
     }
+    if (!ReadSmallFile(sigPath, PackSignature::kMaxFileBytes, signature)) {
+        Refuse("its signature file cannot be read");
+        return false;
+    }
+    Result<std::string> signer = PackSignature::Verify(text, signature, keys.Value());
+    if (!signer) {
+        Refuse(signer.Error());
+        return false;
+    }
+    m_signer = std::move(signer).Value();
     return true;
 }
 

@@ -61,40 +61,34 @@ std::string PackSignature::KeyIdHex(const std::string& keyId) {
     return hex;
 }
 
-bool PackSignature::ParsePublicKey(std::string_view text, PublicKey& key, std::string& error) {
+Result<PackSignature::PublicKey> PackSignature::ParsePublicKey(std::string_view text) {
     const auto lines = Lines(text.substr(0, kMaxFileBytes));
     std::string raw;
     // The key alone (as minisign -P takes it) or the file with its comment line.
     const std::string_view line = lines.size() >= 2 ? lines[1] : lines.empty() ? "" : lines[0];
     if (text.size() > kMaxFileBytes ||
         !Base64(line, kAlgBytes + kKeyIdBytes + crypto_sign_PUBLICKEYBYTES, raw) ||
-        raw.compare(0, 2, "Ed") != 0) {
-        error = "not a minisign public key";
-        return false;
-    }
+        raw.compare(0, 2, "Ed") != 0)
+        return Failure{"not a minisign public key"};
+    PublicKey key;
     key.keyId = raw.substr(kAlgBytes, kKeyIdBytes);
     key.key = raw.substr(kAlgBytes + kKeyIdBytes);
-    return true;
+    return key;
 }
 
-bool PackSignature::Verify(std::string_view signedText, std::string_view signatureText,
-                           const std::vector<PublicKey>& keys, std::string& signer,
-                           std::string& error) {
+Result<std::string> PackSignature::Verify(std::string_view signedText,
+                                          std::string_view signatureText,
+                                          const std::vector<PublicKey>& keys) {
     const auto lines = Lines(signatureText);
     std::string sig;
     std::string global;
     if (!PackDigest::Ready() || signatureText.size() > kMaxFileBytes || lines.size() < 4 ||
         !Base64(lines[1], kAlgBytes + kKeyIdBytes + crypto_sign_BYTES, sig) ||
         lines[2].substr(0, kTrustedPrefix.size()) != kTrustedPrefix ||
-        !Base64(lines[3], crypto_sign_BYTES, global)) {
-        error = "the signature file is not in minisign's format";
-        return false;
-    }
+        !Base64(lines[3], crypto_sign_BYTES, global))
+        return Failure{"the signature file is not in minisign's format"};
     const std::string alg = sig.substr(0, kAlgBytes);
-    if (alg != "Ed" && alg != "ED") {
-        error = "the signature's algorithm is not Ed25519";
-        return false;
-    }
+    if (alg != "Ed" && alg != "ED") return Failure{"the signature's algorithm is not Ed25519"};
     const std::string keyId = sig.substr(kAlgBytes, kKeyIdBytes);
     const std::string_view signature = std::string_view(sig).substr(kAlgBytes + kKeyIdBytes);
     for (const PublicKey& key : keys) {
@@ -104,15 +98,12 @@ bool PackSignature::Verify(std::string_view signedText, std::string_view signatu
         // The global signature binds the trusted comment to the signature.
         const std::string comment(lines[2].substr(kTrustedPrefix.size()));
         if (!Ed25519(signature, message, key.key) ||
-            !Ed25519(global, std::string(signature) + comment, key.key)) {
-            error = "the signature by key " + KeyIdHex(keyId) + " does not match the manifest";
-            return false;
-        }
-        signer = KeyIdHex(keyId) + (key.label.empty() ? "" : " (" + key.label + ")");
-        return true;
+            !Ed25519(global, std::string(signature) + comment, key.key))
+            return Failure{"the signature by key " + KeyIdHex(keyId) +
+                           " does not match the manifest"};
+        return KeyIdHex(keyId) + (key.label.empty() ? "" : " (" + key.label + ")");
     }
-    error = "the manifest is signed by key " + KeyIdHex(keyId) + ", which is not trusted";
-    return false;
+    return Failure{"the manifest is signed by key " + KeyIdHex(keyId) + ", which is not trusted"};
 }
 
 }  // namespace quillmarch

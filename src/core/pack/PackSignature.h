@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/util/Result.h"
+
 namespace quillmarch {
 
 // Signatures in minisign's format, checked with libsodium's Ed25519: a public key file (a
@@ -24,12 +26,12 @@ public:
 
     static constexpr std::size_t kMaxFileBytes = 4096;
 
-    // False with `error` when the text is not a minisign public key.
-    static bool ParsePublicKey(std::string_view text, PublicKey& key, std::string& error);
-    // True when `signatureText` is a good signature of `signed` by one of `keys`; `signer` names
-    // the key (its id in hex and where it came from). False with `error` in words otherwise.
-    static bool Verify(std::string_view signedText, std::string_view signatureText,
-                       const std::vector<PublicKey>& keys, std::string& signer, std::string& error);
+    // The key the text holds (without a label), or a failure when it is no minisign public key.
+    static Result<PublicKey> ParsePublicKey(std::string_view text);
+    // When `signatureText` is a good signature of `signedText` by one of `keys`: the signer, named
+    // by the key's id in hex and where it came from. Otherwise why not, in words.
+    static Result<std::string> Verify(std::string_view signedText, std::string_view signatureText,
+                                      const std::vector<PublicKey>& keys);
     static std::string KeyIdHex(const std::string& keyId);
 };
 

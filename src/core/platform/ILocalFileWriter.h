@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "core/util/Result.h"
+
 namespace quillmarch {
 
 // One local file the link writes (a backup copy of a system's file). A copy counts only when
@@ -24,9 +26,9 @@ public:
     virtual std::string Error() const = 0;
 };
 
-// Creates a new local file (never an existing one, never through a symbolic link); null with
-// `error` set when it cannot.
+// Creates a new local file (never an existing one, never through a symbolic link), or fails
+// saying why; a file that opened is never null.
 using LocalFileOpener =
-    std::function<std::unique_ptr<ILocalFileWriter>(const std::string& path, std::string& error)>;
+    std::function<Result<std::unique_ptr<ILocalFileWriter>>(const std::string& path)>;
 
 }  // namespace quillmarch

@@ -39,26 +39,20 @@ LocalFileWriter::~LocalFileWriter() {
 #endif
 }
 
-std::unique_ptr<ILocalFileWriter> LocalFileWriter::Create(const std::string& path,
-                                                          std::string& error) {
+Result<std::unique_ptr<ILocalFileWriter>> LocalFileWriter::Create(const std::string& path) {
     std::unique_ptr<LocalFileWriter> file(new LocalFileWriter());
 #ifdef _WIN32
     HANDLE handle = CreateFileW(PathFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        error = "cannot create " + path + ": " + LastError();
-        return nullptr;
-    }
+    if (handle == INVALID_HANDLE_VALUE)
+        return Failure{"cannot create " + path + ": " + LastError()};
     file->m_handle = handle;
 #else
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = "cannot create " + path + ": " + LastError();
-        return nullptr;
-    }
+    if (fd < 0) return Failure{"cannot create " + path + ": " + LastError()};
     file->m_fd = fd;
 #endif
-    return file;
+    return std::unique_ptr<ILocalFileWriter>(std::move(file));
 }
 
 bool LocalFileWriter::Fail(const std::string& what) {

@@ -19,7 +19,7 @@ public:
     LocalFileWriter& operator=(const LocalFileWriter&) = delete;
 
     // Fails when anything (a file, a link) already has the name, or the folder refuses it.
-    static std::unique_ptr<ILocalFileWriter> Create(const std::string& path, std::string& error);
+    static Result<std::unique_ptr<ILocalFileWriter>> Create(const std::string& path);
 
     bool Write(const char* data, std::size_t length) override;
     bool Close() override;

@@ -195,22 +195,16 @@ bool EnsurePrivateDirectory(const std::string& path) {
     return IsPrivateDirectory(path);
 }
 
-std::string UserCacheDirectory(std::string& why) {
+Result<std::string> UserCacheDirectory() {
 #ifdef _WIN32
     const std::string base = EnvironmentVariable("LOCALAPPDATA");
-    if (base.empty()) {
-        why = "LOCALAPPDATA is not set";
-        return {};
-    }
+    if (base.empty()) return Failure{"LOCALAPPDATA is not set"};
     std::string dir = base + "\\Quillmarch";
 #else
     std::string base = EnvironmentVariable("XDG_CACHE_HOME");
     if (base.empty() || base.front() != '/') {
         const std::string home = EnvironmentVariable("HOME");
-        if (home.empty() || home.front() != '/') {
-            why = "HOME is not set to a full path";
-            return {};
-        }
+        if (home.empty() || home.front() != '/') return Failure{"HOME is not set to a full path"};
         base = home + "/.cache";
     }
     // Only the program's own folder must be private: a shared cache folder (0775 is common)
@@ -219,25 +213,20 @@ std::string UserCacheDirectory(std::string& why) {
     std::string dir = base + "/quillmarch";
 #endif
     if (EnsurePrivateDirectory(dir)) return dir;
-    why = "the folder " + dir +
-          " is not private to this user; make it your own and closed to others "
+    return Failure{"the folder " + dir +
+                   " is not private to this user; make it your own and closed to others "
 #ifdef _WIN32
-          "(remove it, or take ownership of it)";
+                   "(remove it, or take ownership of it)"};
 #else
-          "(chmod 700 " +
-          dir + ", or remove it)";
+                   "(chmod 700 " +
+                   dir + ", or remove it)"};
 #endif
-    return {};
-}
-
-std::string UserCacheDirectory() {
-    std::string ignored;
-    return UserCacheDirectory(ignored);
 }
 
 std::string UserDataDirectory() {
 #ifdef _WIN32
-    return UserCacheDirectory();
+    const Result<std::string> cache = UserCacheDirectory();
+    return cache ? cache.Value() : std::string();
 #else
     std::string base = EnvironmentVariable("XDG_DATA_HOME");
     if (base.empty() || base.front() != '/') {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/util/Result.h"
+
 // The few places where the operating system shows through. Strings are UTF-8 throughout the
 // engine; on Windows they are widened at this boundary.
 namespace quillmarch::platform {
@@ -46,10 +48,9 @@ std::string OthersControl(const std::string& path);
 // then passes IsPrivateDirectory.
 bool EnsurePrivateDirectory(const std::string& path);
 // The program's folder in the user's own cache, private: $XDG_CACHE_HOME/quillmarch or
-// ~/.cache/quillmarch (%LOCALAPPDATA%\Quillmarch on Windows). Empty when none can be made,
-// with `why` naming the folder and the fix.
-std::string UserCacheDirectory(std::string& why);
-std::string UserCacheDirectory();
+// ~/.cache/quillmarch (%LOCALAPPDATA%\Quillmarch on Windows). Fails when none can be made,
+// naming the folder and the fix.
+Result<std::string> UserCacheDirectory();
 // The program's folder in the user's own data, private: $XDG_DATA_HOME/quillmarch or
 // ~/.local/share/quillmarch (%LOCALAPPDATA%\Quillmarch on Windows). Kept copies of a system's
 // files go here, never beside the program. Empty when none can be made.

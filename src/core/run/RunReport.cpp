@@ -262,8 +262,7 @@ std::string RunReport::ToJson() const {
            ",\n  \"exit_code\": " + std::to_string(m_exitCode) + "\n}\n";
 }
 
-bool RunReport::WriteAtomically(const std::string& path, const std::string& text,
-                                std::string& error) {
+Status RunReport::WriteAtomically(const std::string& path, const std::string& text) {
     namespace fs = std::filesystem;
     const fs::path target = platform::PathFromUtf8(path);
     fs::path temp = target;
@@ -273,21 +272,19 @@ bool RunReport::WriteAtomically(const std::string& path, const std::string& text
         file.write(text.data(), static_cast<std::streamsize>(text.size()));
         file.flush();
         if (!file) {
-            error = "cannot write " + platform::Utf8FromPath(temp);
             std::error_code ignored;
             fs::remove(temp, ignored);
-            return false;
+            return quillmarch::Failure{"cannot write " + platform::Utf8FromPath(temp)};
         }
     }
     std::error_code failed;
     fs::rename(temp, target, failed);
     if (failed) {
-        error = "cannot rename to " + path + ": " + failed.message();
         std::error_code ignored;
         fs::remove(temp, ignored);
-        return false;
+        return quillmarch::Failure{"cannot rename to " + path + ": " + failed.message()};
     }
-    return true;
+    return {};
 }
 
 }  // namespace quillmarch

@@ -13,6 +13,7 @@
 #include "core/run/IRunObserver.h"
 #include "core/run/SystemEndMode.h"
 #include "core/run/SystemFactsReader.h"
+#include "core/util/Result.h"
 #include "core/util/RunInterrupt.h"
 
 namespace quillmarch {
@@ -90,9 +91,8 @@ public:
     std::string ToJson() const;
 
     // Writes `text` to `path` through a temporary file in the same folder and a rename, so a
-    // reader finds the old document or the whole new one. False with `error` in words.
-    [[nodiscard]] static bool WriteAtomically(const std::string& path, const std::string& text,
-                                              std::string& error);
+    // reader finds the old document or the whole new one; fails saying why, in words.
+    static Status WriteAtomically(const std::string& path, const std::string& text);
     // A JSON string of `text` (valid UTF-8 whatever the input), and a time as the report
     // writes it (UTC, ISO 8601): for documents that hold reports.
     static std::string JsonString(std::string_view text);

@@ -345,10 +345,10 @@ bool UpdateRun::RefuseEraseWithUpdate() {
 }
 
 bool UpdateRun::LockSystem() {
-    std::string error = "no private folder for the lock could be made";
-    const std::string path = LockPath(error);
-    if (!path.empty()) {
-        const Status locked = m_systemLock.TryLock(path);
+    const Result<std::string> path = LockPath();
+    std::string error = path.Error();
+    if (path) {
+        const Status locked = m_systemLock.TryLock(path.Value());
         if (locked) return true;
         error = locked.Error();
     }
@@ -366,14 +366,15 @@ bool UpdateRun::LockSystem() {
 }
 
 // One lock file per system address, in a private folder of the user's.
-std::string UpdateRun::LockPath(std::string& why) const {
+Result<std::string> UpdateRun::LockPath() const {
     std::string folder = m_app.m_lockFolder;
     if (folder.empty()) {
-        const std::string cache = platform::UserCacheDirectory(why);
-        if (cache.empty()) return {};
-        folder = cache + platform::Separator() + "locks";
+        const Result<std::string> cache = platform::UserCacheDirectory();
+        if (!cache) return Failure{cache.Error()};
+        folder = cache.Value() + platform::Separator() + "locks";
     }
-    if (!platform::EnsurePrivateDirectory(folder)) return {};
+    if (!platform::EnsurePrivateDirectory(folder))
+        return Failure{"no private folder for the lock could be made"};
     // Keyed on the system, not the spelling of its address. Longer names than a file system
     // takes share a lock: too careful, never too lax.
     const std::string name =

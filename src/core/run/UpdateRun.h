@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/platform/FileLock.h"
+#include "core/util/Result.h"
 #include "core/util/RunInterrupt.h"
 
 namespace quillmarch {
@@ -53,7 +54,7 @@ private:
     [[nodiscard]] bool LockSystem();
     [[nodiscard]] bool RefuseEraseWithUpdate();
     // Empty, with `why` naming the folder and the fix, when no private place for it exists.
-    std::string LockPath(std::string& why) const;
+    Result<std::string> LockPath() const;
     [[nodiscard]] bool Restart();
     // False when the system could not be reached or refused RSWU or BOOT.
     [[nodiscard]] bool ReturnToNormalMode();

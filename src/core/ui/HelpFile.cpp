@@ -84,9 +84,9 @@ bool HelpFile::ExtractHelpFile() {
     m_app.m_payloads.Release();
     if (target.empty() || !WriteTo(target, content)) {
         // The user's own cache: private, so nobody else can put a page there first.
-        const std::string cache = platform::UserCacheDirectory();
-        target = cache + platform::Separator() + kFileName;
-        if (cache.empty() || !WriteTo(target, content)) {
+        const Result<std::string> cache = platform::UserCacheDirectory();
+        target = (cache ? cache.Value() : std::string()) + platform::Separator() + kFileName;
+        if (!cache || !WriteTo(target, content)) {
             ReportCorrupted();
             return false;
         }
