@@ -9,12 +9,13 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/job/RunContext.h"
 #include "core/link/FtpSession.h"
-#include "core/run/IRunObserver.h"
+#include "core/progress/IProgressWindowFactory.h"
 #include "core/run/UpdateRun.h"
 #include "core/ui/UiText.h"
 #include "core/util/RealClock.h"
@@ -149,25 +150,42 @@ TEST_F(LiveSafetyTest, ADrippedBackupFileEndsTheBackupBeforeTheErase) {
               std::string::npos);
 }
 
-// Presses the progress window's Cancel (as the window does, through the stop flag) when the
-// run starts the named task.
-class CancelAtTask : public IRunObserver {
+// A progress window whose operator presses Cancel just after the named task has started: the
+// window sets the stop flag, as the real one does, and answers Closed from the next call on.
+class CancellingWindow : public IProgressWindow, public IProgressWindowFactory {
 public:
-    CancelAtTask(RunInterrupt& interrupt, std::string task)
+    CancellingWindow(RunInterrupt& interrupt, std::string task)
         : m_interrupt(interrupt), m_task(std::move(task)) {}
-    void OnLogRecord(const std::string&) override {}
-    void OnTaskStart(const std::string& name) override {
-        if (name == m_task) m_interrupt.RequestCancel();
+    ProgressState TaskStarted(const std::optional<std::string>& name, std::int64_t) override {
+        const ProgressState state = State();
+        if (name == m_task) {
+            m_interrupt.RequestCancel();
+            m_closed = true;
+        }
+        return state;
     }
-    void OnTaskDone() override {}
-    void OnFailure(FailureCode, const std::string&) override {}
-    void OnConnectReason(const std::string&, bool) override {}
-    void OnSystemFacts(bool, const SystemFacts&) override {}
-    void OnVerification(const std::string&, const std::string&) override {}
+    ProgressState Caption(const std::string&) override { return State(); }
+    ProgressState RunStarted(std::int64_t, std::int64_t) override { return State(); }
+    ProgressState Percent(std::int64_t, const std::optional<std::string>&) override {
+        return State();
+    }
+    ProgressState TaskDone() override { return State(); }
+    ProgressState RunEnded() override { return State(); }
+    ProgressState Close() override { return ProgressState::Closed; }
+    ProgressState Ping() override { return ProgressState::Running; }
+    void Bytes(std::int64_t) override {}
+    void PostClose() override {}
+    std::shared_ptr<IProgressWindow> Start() override {
+        return std::shared_ptr<IProgressWindow>(this, [](IProgressWindow*) {});
+    }
 
 private:
+    ProgressState State() const {
+        return m_closed ? ProgressState::Closed : ProgressState::Running;
+    }
     RunInterrupt& m_interrupt;
     std::string m_task;
+    bool m_closed = false;
 };
 
 // Cancel stops the transfer in progress, but never inside the restore after an erase (a cut
@@ -178,18 +196,23 @@ struct CancelCase {
     bool erased;  // a cut backup refuses the erase and fails the run
 };
 
+void PrintTo(const CancelCase& c, std::ostream* out) {
+    *out << "Cancel at " << c.task.english;
+}
+
 class LiveCancelTest : public LiveSafetyTest, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(LiveCancelTest, CancelStopsTransfersButNeverTheRestoreOrTheRestart) {
     Start({});
     const auto before = Files(m_kept);
-    CancelAtTask cancel(m_app.Interrupt(), m_app.LoadUiString(GetParam().task));
-    m_app.SetRunObserver(&cancel);
+    CancellingWindow window(m_app.Interrupt(), m_app.LoadUiString(GetParam().task));
+    m_app.SetProgressWindowFactory(&window);
+    m_app.Job().options.quiet = false;
 
-    const bool outcome = UpdateRun(m_app).RunUpdate(0);
+    EXPECT_FALSE(UpdateRun(m_app).RunUpdate(0));
 
+    EXPECT_FALSE(m_app.Interrupt().CancelPending()) << "the run saw the Cancel";
     EXPECT_EQ(m_sim->Events("erase").size(), GetParam().erased ? 1u : 0u);
-    EXPECT_EQ(outcome, GetParam().erased);
     EXPECT_EQ(Files(m_kept), before);
     const auto restarts = m_sim->Events("restart");
     ASSERT_FALSE(restarts.empty());
@@ -197,6 +220,8 @@ TEST_P(LiveCancelTest, CancelStopsTransfersButNeverTheRestoreOrTheRestart) {
     const std::string log = Log();
     EXPECT_EQ(log.find("failed (try "), std::string::npos);
     EXPECT_EQ(log.find("did not accept the restart"), std::string::npos);
+    // Only outside the restore does the Cancel cut a transfer: there the backup ends.
+    EXPECT_EQ(log.find("Backup failed: ") != std::string::npos, !GetParam().erased);
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTask, LiveCancelTest,
