@@ -45,12 +45,20 @@ FleetSystem SystemOf(const std::string& address, const Args& options, const std:
 
 // Every text of a job but its password field: where a password must never be.
 std::vector<std::string> TextsBesideThePassword(const UpdateJob& job) {
-    std::vector<std::string> texts = {
-        job.target.address,        job.target.systemName,        job.target.softwareBefore,
-        job.lan.ipAddress,         job.lan.subnetMask,           job.lan.defaultGateway,
-        job.security.roomPassword, job.security.newRoomPassword, job.security.newRemotePassword,
-        job.options.reportPath,    job.options.passwordFile,     job.options.commandLine,
-        job.options.provision,     job.options.progressCaption,  job.pack.folder};
+    std::vector<std::string> texts = {job.target.address,
+                                      job.target.systemName,
+                                      job.lan.ipAddress,
+                                      job.lan.subnetMask,
+                                      job.lan.defaultGateway,
+                                      job.security.roomPassword,
+                                      job.security.newRoomPassword,
+                                      job.security.newRemotePassword,
+                                      job.options.reportPath,
+                                      job.options.passwordFile,
+                                      job.options.commandLine,
+                                      job.options.provision,
+                                      job.options.progressCaption,
+                                      job.pack.folder};
     texts.insert(texts.end(), job.pack.trustedKeyFiles.begin(), job.pack.trustedKeyFiles.end());
     return texts;
 }

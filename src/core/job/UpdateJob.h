@@ -20,8 +20,7 @@ struct UpdateJob {
         std::string systemName;
         std::string password;
         int systemType = ModelCatalogue::kUnknown;
-        std::string softwareBefore;  // the version text the system reported when the run began
-        bool passiveMode = false;    // passive FTP transfers
+        bool passiveMode = false;  // passive FTP transfers
 
         // Points the job at a system the operator named. A model found for another address
         // must not carry over: a system whose FLAG reply names no model would otherwise be sent

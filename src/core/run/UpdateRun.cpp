@@ -91,9 +91,8 @@ bool UpdateRun::RunUpdate(std::int64_t parentWindow) {
     }
     // What the system ran before (a file read, nothing changed): for the report, and for a
     // verification that has no version of the image to compare with.
-    const SystemFacts before = SystemFactsReader::Read(m_app);
-    m_app.Job().target.softwareBefore = before.softwareVersion;
-    if (IRunObserver* observer = m_app.RunObserver()) observer->OnSystemFacts(false, before);
+    m_before = SystemFactsReader::Read(m_app);
+    if (IRunObserver* observer = m_app.RunObserver()) observer->OnSystemFacts(false, m_before);
     const int tasks = CountTasks();
     bool result = progress.RunStarted(tasks > 1 ? tasks : 1, parentWindow);
     if (interrupt.ShouldStop()) return Finish(false, true);
@@ -203,7 +202,7 @@ bool UpdateRun::SendImage() {
             model.MainImageEntry(), model.Family().ImageName(m_app.Job().tasks.isdnUpdate), true);
         NoteImageSent(uploader.ImageSent());
         if (sent && m_app.Job().options.verify)
-            return Verification(m_app).VerifyUpdate(milliseconds(kVerifyRebootWaitMs));
+            return Verification(m_app, m_before).VerifyUpdate(milliseconds(kVerifyRebootWaitMs));
         if (sent) NoteUnchecked();
         return sent;
     }
@@ -239,7 +238,7 @@ bool UpdateRun::SendOlderGroupImage() {
     NoteImageSent(result);  // the image is complete only with its dummy file
     if (!result) return false;
     if (m_app.Job().options.verify)
-        return Verification(m_app).VerifyUpdate(milliseconds(kVerifyRebootWaitMs));
+        return Verification(m_app, m_before).VerifyUpdate(milliseconds(kVerifyRebootWaitMs));
     if (!uploader.WaitForReboot(m_app.LoadUiString(uitext::kWaitingForReboot), kVerifyRebootWaitMs,
                                 true))
         return false;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/platform/FileLock.h"
+#include "core/run/SystemFactsReader.h"
 #include "core/util/Result.h"
 #include "core/util/RunInterrupt.h"
 
@@ -64,6 +65,8 @@ private:
     platform::FileLock m_systemLock;
     // Update mode was asked for and the system has not taken an image (nor been sent back).
     bool m_returnToNormal = false;
+    // What the system said about itself when the run began (a value of the run, not the job's).
+    SystemFacts m_before;
     std::optional<RunInterrupt::ExitHold> m_exitHold;
 };
 

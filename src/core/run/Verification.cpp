@@ -28,10 +28,11 @@ std::string QuotedVersion(const std::string& text) {
 
 }  // namespace
 
-Verification::Verification(RunContext& app)
+Verification::Verification(RunContext& app, const SystemFacts& before)
     : m_app(app),
       m_modelRowBefore(app.Job().target.systemType),
-      m_modelNameBefore(SystemFactsReader::ModelName(app.Job(), app.Catalogue())) {}
+      m_modelNameBefore(SystemFactsReader::ModelName(app.Job(), app.Catalogue())),
+      m_softwareBefore(before.softwareVersion) {}
 
 bool Verification::VerifyUpdate(milliseconds fixedWait) {
     ProgressProtocol progress(m_app);
@@ -157,14 +158,14 @@ std::string Verification::JudgeNormalSystem(std::string& verified) {
 // Without a manifest the image's version is not known: a system that came back on another
 // version than before took something, which is all that can be said.
 std::string Verification::JudgeUnknownVersion(std::string& verified) {
-    const std::string before = SystemFactsReader::Clean(m_app.Job().target.softwareBefore);
+    const std::string before = SystemFactsReader::Clean(m_softwareBefore);
     const std::string now = SystemFactsReader::Clean(m_after.softwareVersion);
     if (now.empty() || now == before)
         return "the system still runs version " + QuotedVersion(m_after.softwareVersion) +
                ", the version it ran before the update";
     verified = m_after.model + " is back in normal mode with version " +
                QuotedVersion(m_after.softwareVersion) + ", not the version it ran before (" +
-               QuotedVersion(m_app.Job().target.softwareBefore) +
+               QuotedVersion(m_softwareBefore) +
                "); the image's own version is not known (its pack has no manifest), so this is "
                "all that was checked";
     return {};

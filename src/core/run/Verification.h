@@ -20,7 +20,8 @@ class RunContext;
 // enough). Every wait is bounded by the job's verification time-out.
 class Verification {
 public:
-    explicit Verification(RunContext& app);
+    // `before`: what the system said about itself when the run began.
+    Verification(RunContext& app, const SystemFacts& before);
 
     // `fixedWait`: today's restart wait. An answering system that was never seen away is
     // looked at only once it has passed. Logs "Verified: ..." or "Verification failed: ...";
@@ -43,6 +44,7 @@ private:
     RunContext& m_app;
     int m_modelRowBefore;
     std::string m_modelNameBefore;
+    std::string m_softwareBefore;
     bool m_everAway = false;
     std::chrono::milliseconds m_waited{0};  // the restart wait so far, looks included
     std::string m_logonError;
