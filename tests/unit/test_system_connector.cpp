@@ -149,5 +149,52 @@ TEST(SystemConnector, NoLinkIsAFailureNotACrash) {
     EXPECT_FALSE(SystemConnector(bench.app).Connect());
 }
 
+TEST(SystemConnector, TogglePassiveFollowsTheLink) {
+    DeviceTestBench bench;
+    SystemConnector connector(bench.app);
+    ASSERT_FALSE(connector.IsPassive());
+
+    EXPECT_TRUE(connector.TogglePassive());
+    EXPECT_TRUE(bench.app.Job().target.passiveMode);
+    EXPECT_TRUE(connector.IsPassive());
+    EXPECT_FALSE(connector.TogglePassive());
+    EXPECT_FALSE(bench.app.Job().target.passiveMode);
+    EXPECT_FALSE(bench.Link().GetPassive());
+}
+
+TEST(SystemConnector, WithoutALinkNothingChangesAndNothingFails) {
+    DeviceTestBench bench;
+    bench.app.m_link.reset();
+    SystemConnector connector(bench.app);
+
+    EXPECT_FALSE(connector.HasLink());
+    EXPECT_FALSE(connector.TogglePassive());
+    EXPECT_FALSE(bench.app.Job().target.passiveMode);
+    EXPECT_FALSE(connector.IsPassive());
+    EXPECT_EQ(connector.LastErrorText(), "");
+    connector.Disconnect();
+}
+
+TEST(SystemConnector, DisconnectLeavesTheSystem) {
+    DeviceTestBench bench;
+    ASSERT_TRUE(bench.ConnectAndForget());
+    SystemConnector connector(bench.app);
+    ASSERT_TRUE(connector.HasLink());
+
+    connector.Disconnect();
+
+    EXPECT_FALSE(bench.Link().IsLoggedOn());
+    EXPECT_FALSE(bench.system.connected);
+}
+
+TEST(SystemConnector, LastErrorTextIsTheLinks) {
+    DeviceTestBench bench;
+    bench.system.logonCodes = {301};
+    bench.app.Job().target.Aim("10.0.0.5", "wrong");
+
+    EXPECT_FALSE(SystemConnector(bench.app).Connect());
+    EXPECT_EQ(SystemConnector(bench.app).LastErrorText(), "Wrong password");
+}
+
 }  // namespace
 }  // namespace quillmarch::test

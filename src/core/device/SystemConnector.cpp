@@ -36,6 +36,29 @@ bool SystemConnector::Connect() {
     return link->IsLoggedOn();
 }
 
+void SystemConnector::Disconnect() {
+    if (m_app.m_link) m_app.m_link->Disconnect();
+}
+
+bool SystemConnector::HasLink() const {
+    return m_app.m_link != nullptr;
+}
+
+std::string SystemConnector::LastErrorText() const {
+    return m_app.m_link ? m_app.m_link->GetLastErrorText() : std::string();
+}
+
+bool SystemConnector::TogglePassive() {
+    DeviceLink* link = m_app.m_link.get();
+    bool& passiveMode = m_app.Job().target.passiveMode;
+    if (link && link->SetPassive(!passiveMode) == 0) passiveMode = !passiveMode;
+    return IsPassive();
+}
+
+bool SystemConnector::IsPassive() const {
+    return m_app.m_link && m_app.m_link->GetPassive();
+}
+
 void SystemConnector::Identify(const std::string& text) {
     // Every matching row overwrites the type, so the last matching row wins; without a match
     // the type found earlier stays.

@@ -17,6 +17,17 @@ public:
     // wizard, fleet) put them there, and nothing here writes them back. True when the link is
     // logged on at the end.
     [[nodiscard]] bool Connect();
+    // Leaves the system; nothing happens without a link.
+    void Disconnect();
+    // There is a link to work with.
+    [[nodiscard]] bool HasLink() const;
+    // The link's last error in words; empty without a link.
+    [[nodiscard]] std::string LastErrorText() const;
+    // Asks the link for the other FTP mode; the job's flag follows only a change the link
+    // accepted. Answers whether the link now transfers in passive mode.
+    [[nodiscard]] bool TogglePassive();
+    // Whether the link transfers in passive mode; false without a link.
+    [[nodiscard]] bool IsPassive() const;
 
 private:
     // Folds a lower-cased text into the job's system type.

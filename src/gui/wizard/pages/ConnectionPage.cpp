@@ -173,7 +173,7 @@ void ConnectionPage::Connect(RunContext& app, const std::string& address,
     app.Job().target.Aim(address, password);
     result.connected = SystemConnector(app).Connect();
     if (!result.connected) {
-        if (app.m_link) result.lastError = app.m_link->GetLastErrorText();
+        result.lastError = SystemConnector(app).LastErrorText();
         return;
     }
     // A system this program carries no image for stays connected but goes no further.
@@ -184,7 +184,7 @@ void ConnectionPage::Connect(RunContext& app, const std::string& address,
 QString ConnectionPage::FailureText(const SConnectResult& result) const {
     // The reason as the command line gives it.
     QString reason = QString::fromStdString(result.lastError);
-    if (!m_app.m_link) reason = tr("No FTP link could be made");
+    if (!SystemConnector(m_app).HasLink()) reason = tr("No FTP link could be made");
     if (reason.isEmpty()) reason = tr("The system did not say which model it is");
     return UiString(uitext::kCouldNotConnect) + QStringLiteral(": ") + reason;
 }
@@ -192,7 +192,7 @@ QString ConnectionPage::FailureText(const SConnectResult& result) const {
 void ConnectionPage::OnConnected(const std::string& address, const SConnectResult& result) {
     if (Sheet()->CallAborted()) {
         // Whatever the link reached, the operator chose to stop: nothing goes further.
-        if (m_app.m_link) m_app.m_link->Disconnect();
+        SystemConnector(m_app).Disconnect();
         SetStatus(tr("Stopped: the connection was cancelled. Press Next to try again."));
         EnableNext(true);
         return;
@@ -243,11 +243,8 @@ void ConnectionPage::SaveAddressHistory(const std::string& address) {
 }
 
 void ConnectionPage::TogglePassiveMode() {
-    DeviceLink* link = m_app.m_link.get();
     // The flag follows only a change the link accepted; the status shows what the link does.
-    if (link && link->SetPassive(!m_app.Job().target.passiveMode) == 0)
-        m_app.Job().target.passiveMode = !m_app.Job().target.passiveMode;
-    const bool passive = link && link->GetPassive();
+    const bool passive = SystemConnector(m_app).TogglePassive();
     SetStatus(passive ? UiString(uitext::kPassiveFtpMode) : UiString(uitext::kNormalFtpMode));
     m_passiveBox->setChecked(m_app.Job().target.passiveMode);
 }
@@ -264,7 +261,7 @@ void ConnectionPage::contextMenuEvent(QContextMenuEvent* event) {
     QAction* passive = menu.addAction(UiString(uitext::kUsePassiveFtp));
     passive->setObjectName(QStringLiteral("actionPassive"));
     passive->setCheckable(true);
-    passive->setChecked(m_app.m_link && m_app.m_link->GetPassive());
+    passive->setChecked(SystemConnector(m_app).IsPassive());
     QAction* log = menu.addAction(UiString(uitext::kAdvancedLog));
     log->setObjectName(QStringLiteral("actionAdvancedLog"));
     log->setCheckable(true);

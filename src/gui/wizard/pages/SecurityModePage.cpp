@@ -10,21 +10,13 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "core/device/SystemSettingsReader.h"
 #include "core/job/RunContext.h"
 #include "core/util/TextUtil.h"
 #include "gui/widgets/PageLabel.h"
 #include "gui/wizard/WizardSheet.h"
 
 namespace quillmarch {
-
-namespace {
-
-std::string TrimRight(const std::string& text) {
-    const auto last = text.find_last_not_of(text::kBlanks);
-    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
-
-}  // namespace
 
 SecurityModePage::SecurityModePage(RunContext& app, QWidget* parent)
     : WizardPage(app, kTemplateId, kSideBitmapId, parent) {
@@ -84,13 +76,8 @@ void SecurityModePage::ReadSerialNumber() {
     auto serial = std::make_shared<std::string>();
     RunContext& app = m_app;
     Sheet()->RunOnDevice(
-        this,
-        [&app, serial] {
-            // Stays empty when the file cannot be fetched.
-            if (app.m_link && !app.m_link->DownloadDatFile("serialnumber", *serial))
-                serial->clear();
-        },
-        [this, serial] { m_serialNumber = TrimRight(*serial); });
+        this, [&app, serial] { *serial = SystemSettingsReader(app).ReadSerialNumber(); },
+        [this, serial] { m_serialNumber = *serial; });
 }
 
 void SecurityModePage::PageShown() {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <utility>
 
+#include "core/device/SystemConnector.h"
+#include "core/device/SystemSettingsReader.h"
 #include "core/job/RunContext.h"
 #include "core/run/SystemFactsReader.h"
 #include "core/util/TextUtil.h"
@@ -41,20 +43,9 @@ const FactRow kFactRows[SystemInfoPage::kRowCount] = {
 constexpr int kSystemNameRow = 0;
 constexpr int kSoftwareVersionRow = 8;
 
-// Read in this order when the page's window is created.
-const char* const kSettingKeys[SystemInfoPage::kSettingCount] = {
-    "defaultgateway",  "subnetmask",      "ipaddress",     "dhcp_flg",
-    "monitor1display", "cameratype",      "vgaresolution", "monitoroutputsignal",
-    "securemode",      "useroompassword", "roomsw"};
-
 bool IsFactCharacter(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' ||
            c == '_' || c == ':';
-}
-
-std::string TrimInfoRight(const std::string& text) {
-    const auto last = text.find_last_not_of(text::kBlanks);
-    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
 }  // namespace
@@ -104,70 +95,39 @@ void SystemInfoPage::PageShown() {
 
 void SystemInfoPage::ReadSettings() {
     if (!Sheet()) return;
-    auto texts = std::make_shared<std::array<std::string, kSettingCount>>();
+    auto texts = std::make_shared<SystemSettingsReader::SettingTexts>();
     RunContext& app = m_app;
     Sheet()->RunOnDevice(
-        this,
-        [&app, texts] {
-            for (int i = 0; i < kSettingCount; ++i) {
-                std::string text;  // stays empty when the file cannot be fetched
-                if (app.m_link && !app.m_link->DownloadDatFile(kSettingKeys[i], text)) text.clear();
-                (*texts)[static_cast<size_t>(i)] = TrimInfoRight(text);
-            }
-        },
+        this, [&app, texts] { *texts = SystemSettingsReader(app).ReadSettings(); },
         [this, &app, texts] {
             if (Sheet()->CallAborted()) return;  // FillList's step takes the operator back
-            ApplySettings(app, *texts);
-            constexpr size_t kSecureMode = 8;
-            if (Sheet()) Sheet()->SetSecureModeReported(!(*texts)[kSecureMode].empty());
+            SystemSettingsReader::ApplySettings(app.Job(), *texts);
+            if (Sheet())
+                Sheet()->SetSecureModeReported(SystemSettingsReader::SecureModeReported(*texts));
         });
 }
 
-void SystemInfoPage::ApplySettings(RunContext& app,
-                                   const std::array<std::string, kSettingCount>& texts) {
-    const auto is = [&texts](int index, const char* word) {
-        return text::EqualsNoCase(texts[static_cast<size_t>(index)], word);
-    };
-    app.Job().lan.defaultGateway = texts[0];
-    app.Job().lan.subnetMask = texts[1];
-    app.Job().lan.ipAddress = texts[2];
-    app.Job().lan.dhcpWanted = app.Job().lan.dhcpCurrent = !is(3, "Off");
-    app.Job().display.aspect16x9 = is(4, "16:9");
-    app.Job().display.palWanted = app.Job().display.palCurrent = !is(5, "NTSC");
-    app.Job().display.resolution1024 = is(6, "75HZ1024x768") || is(6, "60HZ1024x768");
-    app.Job().display.videoOutput = is(7, "VGA") ? 2 : is(7, "Composite") ? 0 : 1;
-    app.Job().security.secureModeWanted = app.Job().security.secureModeCurrent = is(8, "True");
-    app.Job().security.useRoomForRemote = !is(9, "False");
-    app.Job().security.roomPassword = texts[10];
-}
-
 void SystemInfoPage::FillList() {
-    auto facts = std::make_shared<SFacts>();
-    facts->texts.resize(m_files.size());
+    auto facts = std::make_shared<SystemSettingsReader::SFacts>();
     const std::vector<std::string> files = m_files;
     RunContext& app = m_app;
     Sheet()->RunOnDevice(
         this,
         [&app, files, facts] {
-            for (size_t i = 0; i < files.size() && app.m_link; ++i) {
-                if (files[i].empty()) continue;
-                std::string text;  // empty when the fetch fails; the row still shows
-                if (app.m_link->DownloadToString(files[i], text)) facts->bAnyRead = true;
-                facts->texts[i] = CleanFact(text);
-            }
-            if (app.m_link) facts->strError = app.m_link->GetLastErrorText();
+            *facts = SystemSettingsReader(app).ReadFacts(files);
+            for (std::string& text : facts->texts) text = CleanFact(text);
         },
         [this, facts] { OnFactsRead(*facts); });
 }
 
-void SystemInfoPage::OnFactsRead(const SFacts& facts) {
+void SystemInfoPage::OnFactsRead(const SystemSettingsReader::SFacts& facts) {
     // A page of empty rows tells the operator nothing: back to the connection page, saying why.
     if (Sheet()->CallAborted()) {
         GoBackSaying(tr("Stopped: reading the system information was cancelled."));
         return;
     }
-    if (!facts.bAnyRead) {
-        QString reason = QString::fromStdString(facts.strError);
+    if (!facts.anyRead) {
+        QString reason = QString::fromStdString(facts.error);
         if (reason.isEmpty()) reason = tr("the system sent none of its files");
         GoBackSaying(tr("The system information could not be read: ") + reason);
         return;
@@ -218,10 +178,7 @@ void SystemInfoPage::Disconnect(const QString& message) {
     if (!Sheet()) return;
     RunContext& app = m_app;
     Sheet()->RunOnDevice(
-        this,
-        [&app] {
-            if (app.m_link) app.m_link->Disconnect();
-        },
+        this, [&app] { SystemConnector(app).Disconnect(); },
         [this, message] {
             auto* connection = qobject_cast<ConnectionPage*>(Sheet()->ActivePage());
             if (connection && !message.isEmpty()) connection->ShowStatus(message);

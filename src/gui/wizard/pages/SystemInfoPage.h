@@ -3,10 +3,10 @@
 
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
+#include "core/device/SystemSettingsReader.h"
 #include "gui/wizard/WizardPage.h"
 
 class QLabel;
@@ -25,7 +25,6 @@ class SystemInfoPage : public WizardPage {
 public:
     static constexpr int kTemplateId = 172;
     static constexpr int kRowCount = 9;  // rows of the fixed table, before "Model"
-    static constexpr int kSettingCount = 11;
 
     explicit SystemInfoPage(RunContext& app, QWidget* parent = nullptr);
 
@@ -37,20 +36,11 @@ public:
     // A fact as shown: trimmed, then every character other than an ASCII letter or digit,
     // ".", "_" or ":" turned into a space.
     static std::string CleanFact(const std::string& text);
-    // The settings files' texts (in the order of the keys) into the job.
-    static void ApplySettings(RunContext& app, const std::array<std::string, kSettingCount>& texts);
 
 private:
-    // What the facts' device call found.
-    struct SFacts {
-        std::vector<std::string> texts;
-        bool bAnyRead = false;
-        std::string strError;  // the link's last error, for a read that found nothing
-    };
-
     void ReadSettings();
     void FillList();
-    void OnFactsRead(const SFacts& facts);
+    void OnFactsRead(const SystemSettingsReader::SFacts& facts);
     // Goes back to the connection page, which shows the message once the link is closed.
     void GoBackSaying(const QString& message);
     void ShowFacts(const std::vector<std::string>& facts);
