@@ -89,7 +89,7 @@ bool HashFile(const std::filesystem::path& path, std::uint64_t& size, std::strin
     const std::string stem = platform::Utf8FromPath(path.stem());
     const Result<Payload> payload = loader.Load(static_cast<std::uint16_t>(std::stoi(stem)));
     if (!payload) return false;
-    size = payload.Value().size();
+    size = payload.Value().Size();
     sha256 = loader.HeldSha256();
     return true;
 }

@@ -94,13 +94,13 @@ TEST_F(ImageCatalogueTest, LoadImageNeedsSectionPayloadAndTenBytes) {
 
     const Result<Payload> ten = m_images.LoadImage("MainSoftware", "File6");
     ASSERT_TRUE(ten.Ok());
-    ASSERT_EQ(ten.Value().size(), 10u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ten.Value().data()), ten.Value().size()),
+    ASSERT_EQ(ten.Value().Size(), 10u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ten.Value().Data()), ten.Value().Size()),
               "0123456789");
 
     const Result<Payload> big = m_images.LoadImage("MainSoftware", "File13");
     ASSERT_TRUE(big.Ok());
-    EXPECT_EQ(big.Value().size(), 64u);
+    EXPECT_EQ(big.Value().Size(), 64u);
     EXPECT_TRUE(m_images.LoadImage("Other", "File13").Ok());  // any section that is not empty
 
     EXPECT_FALSE(m_images.LoadImage("", "File13").Ok());
@@ -116,9 +116,9 @@ TEST(ImageCatalogueSamplePack, PresentIdsLoadAndMissingOnesDoNot) {
     for (const char* entry : {"File5", "File6", "File8", "File10", "File12", "File13"}) {
         const Result<Payload> image = images.LoadImage("MainSoftware", entry);
         ASSERT_TRUE(image.Ok()) << entry;
-        EXPECT_GT(image.Value().size(), 10u) << entry;
-        ASSERT_NE(image.Value().data(), nullptr) << entry;
-        EXPECT_EQ(image.Value().data()[0], 0x1f) << entry;
+        EXPECT_GT(image.Value().Size(), 10u) << entry;
+        ASSERT_NE(image.Value().Data(), nullptr) << entry;
+        EXPECT_EQ(image.Value().Data()[0], 0x1f) << entry;
     }
     EXPECT_FALSE(images.LoadImage("MainSoftware", "File9").Ok());
     EXPECT_FALSE(images.LoadImage("MainSoftware", "File7").Ok());

@@ -21,8 +21,8 @@ using test::ScopedTempDir;
 using test::WriteFile;
 
 std::string ImageAsText(const Payload& payload) {
-    return payload.data()
-               ? std::string(reinterpret_cast<const char*>(payload.data()), payload.size())
+    return payload.Data()
+               ? std::string(reinterpret_cast<const char*>(payload.Data()), payload.Size())
                : std::string();
 }
 
@@ -95,7 +95,7 @@ TEST_F(SharedImagesTest, RunsInThreadsGetTheSameBytes) {
     for (int i = 0; i < kRuns; ++i) {
         ASSERT_NE(payloads[i].bytes, nullptr) << i;
         EXPECT_EQ(payloads[i].bytes, payloads[0].bytes) << i;
-        EXPECT_EQ(payloads[i].size(), 100000u) << i;
+        EXPECT_EQ(payloads[i].Size(), 100000u) << i;
     }
 }
 

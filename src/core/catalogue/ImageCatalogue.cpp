@@ -69,7 +69,7 @@ Result<Payload> ImageCatalogue::LoadImage(const std::string& section, const std:
     std::uint16_t id = 0;
     GetEntry(section, entry, &id);
     Result<Payload> payload = m_payloads.Load(id);
-    if (payload && payload.Value().size() < 10)
+    if (payload && payload.Value().Size() < 10)
         return Failure{"the image of " + entry + " has fewer than 10 bytes"};
     return payload;
 }

@@ -18,8 +18,8 @@ struct Payload {
     std::shared_ptr<const std::vector<std::uint8_t>> bytes;
 
     // Null and 0 for a payload without bytes.
-    const std::uint8_t* data() const { return bytes ? bytes->data() : nullptr; }
-    std::size_t size() const { return bytes ? bytes->size() : 0; }
+    const std::uint8_t* Data() const { return bytes ? bytes->data() : nullptr; }
+    std::size_t Size() const { return bytes ? bytes->size() : 0; }
 };
 
 }  // namespace quillmarch

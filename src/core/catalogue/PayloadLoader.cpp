@@ -55,7 +55,7 @@ bool PayloadLoader::Present(std::uint16_t id, std::uintmax_t minimum) const {
 std::string PayloadLoader::HeldSha256() {
     if (m_held.id == 0) return {};
     if (m_heldSha256.empty()) {
-        m_heldSha256 = m_heldPath.empty() ? PackDigest::Sha256Hex(m_held.data(), m_held.size())
+        m_heldSha256 = m_heldPath.empty() ? PackDigest::Sha256Hex(m_held.Data(), m_held.Size())
                                           : m_images->Sha256(m_heldPath, m_held.bytes);
     }
     return m_heldSha256;

@@ -43,12 +43,12 @@ bool ImageUploader::LoadAndSend(const std::string& imageKey, const std::string& 
     // Held until the transfer is over: the bytes libcurl reads stay this payload's, whatever
     // the loader loads or lets go of meanwhile.
     const Result<Payload> image = m_app.m_imageCatalogue.LoadImage("MainSoftware", imageKey);
-    const std::size_t size = image ? image.Value().size() : 0;
+    const std::size_t size = image ? image.Value().Size() : 0;
     const bool started = progress.TaskStarted(m_app.LoadUiString(uitext::kMainImage),
                                               static_cast<std::int64_t>(size));
     bool result = image && started;
     if (result) {
-        result = PutImageToSystem(image.Value().data(), size, remoteName);
+        result = PutImageToSystem(image.Value().Data(), size, remoteName);
         if (!result) LogFailure(FailureCode::kUploadFailed, uitext::kCouldNotPutImage, imageKey);
     } else {
         LogFailure(FailureCode::kNoImage, uitext::kCouldNotGet, imageKey);

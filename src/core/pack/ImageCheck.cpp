@@ -83,7 +83,7 @@ bool ImageCheck::CheckBytes(const std::string& file, const std::string& model) {
                     refused + ": the file is missing or cannot be read");
     }
     const std::string sha256 = m_app.m_payloads.HeldSha256();
-    const std::size_t size = payload.Value().size();
+    const std::size_t size = payload.Value().Size();
     if (listed && size != listed->size)
         return Fail(FailureCode::kImageDamaged, refused + ": " + std::to_string(size) +
                                                     " bytes, the manifest says " +

@@ -227,7 +227,7 @@ bool UpdateRun::SendOlderGroupImage() {
     // A missing dummy file is a failure, never an empty IMAGE0. Held for the whole transfer.
     const Result<Payload> dummy = m_app.m_payloads.Load(family.DummyPayload());
     const bool result = dummy && m_app.m_link->UploadBuffer(
-                                     family.DummyName(), dummy.Value().data(), dummy.Value().size(),
+                                     family.DummyName(), dummy.Value().Data(), dummy.Value().Size(),
                                      m_app.Job().options.uploadTimeoutSeconds);
     m_app.m_payloads.Release();
     if (result)

@@ -79,8 +79,8 @@ bool HelpFile::ExtractHelpFile() {
         ReportCorrupted();
         return false;
     }
-    const std::string content(reinterpret_cast<const char*>(payload.Value().data()),
-                              payload.Value().size());
+    const std::string content(reinterpret_cast<const char*>(payload.Value().Data()),
+                              payload.Value().Size());
     m_app.m_payloads.Release();
     if (target.empty() || !WriteTo(target, content)) {
         // The user's own cache: private, so nobody else can put a page there first.
