@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -95,6 +96,10 @@ public:
     bool closed = false;
     // The display went away: every blocking call answers Lost.
     bool lost = false;
+    // Sees every blocking call once it is recorded (the window's lock is held: it must not call
+    // the window). True presses Cancel just after that call: the window answers Closed from
+    // the next call on.
+    std::function<bool(const ProgressEvent&)> cancelAfter;
     std::vector<ProgressEvent> sent;
     std::vector<ProgressEvent> posted;
 
@@ -104,8 +109,11 @@ private:
         sent.push_back(event);
         if (cancelFromSend > 0 && static_cast<int>(sent.size()) >= cancelFromSend) closed = true;
         if (event.call == Call::Close) closed = true;
-        if (lost) return ProgressState::Lost;
-        return closed ? ProgressState::Closed : ProgressState::Running;
+        const ProgressState answer = lost     ? ProgressState::Lost
+                                     : closed ? ProgressState::Closed
+                                              : ProgressState::Running;
+        if (cancelAfter && cancelAfter(event)) closed = true;
+        return answer;
     }
 
     mutable std::mutex m_mutex;

@@ -15,13 +15,14 @@
 
 #include "core/job/RunContext.h"
 #include "core/link/FtpSession.h"
-#include "core/progress/IProgressWindowFactory.h"
 #include "core/run/UpdateRun.h"
 #include "core/ui/UiText.h"
 #include "core/util/RealClock.h"
 #include "core/util/RunInterrupt.h"
+#include "support/FakeAppFixture.h"
 #include "support/RecordingMessageBox.h"
 #include "support/ScopedTempDir.h"
+#include "support/ScriptedProgressWindow.h"
 #include "support/SimulatorProcess.h"
 
 namespace quillmarch::test {
@@ -150,44 +151,6 @@ TEST_F(LiveSafetyTest, ADrippedBackupFileEndsTheBackupBeforeTheErase) {
               std::string::npos);
 }
 
-// A progress window whose operator presses Cancel just after the named task has started: the
-// window sets the stop flag, as the real one does, and answers Closed from the next call on.
-class CancellingWindow : public IProgressWindow, public IProgressWindowFactory {
-public:
-    CancellingWindow(RunInterrupt& interrupt, std::string task)
-        : m_interrupt(interrupt), m_task(std::move(task)) {}
-    ProgressState TaskStarted(const std::optional<std::string>& name, std::int64_t) override {
-        const ProgressState state = State();
-        if (name == m_task) {
-            m_interrupt.RequestCancel();
-            m_closed = true;
-        }
-        return state;
-    }
-    ProgressState Caption(const std::string&) override { return State(); }
-    ProgressState RunStarted(std::int64_t, std::int64_t) override { return State(); }
-    ProgressState Percent(std::int64_t, const std::optional<std::string>&) override {
-        return State();
-    }
-    ProgressState TaskDone() override { return State(); }
-    ProgressState RunEnded() override { return State(); }
-    ProgressState Close() override { return ProgressState::Closed; }
-    ProgressState Ping() override { return ProgressState::Running; }
-    void Bytes(std::int64_t) override {}
-    void PostClose() override {}
-    std::shared_ptr<IProgressWindow> Start() override {
-        return std::shared_ptr<IProgressWindow>(this, [](IProgressWindow*) {});
-    }
-
-private:
-    ProgressState State() const {
-        return m_closed ? ProgressState::Closed : ProgressState::Running;
-    }
-    RunInterrupt& m_interrupt;
-    std::string m_task;
-    bool m_closed = false;
-};
-
 // Cancel stops the transfer in progress, but never inside the restore after an erase (a cut
 // file would cost one of its tries), nor the final restart: the system ends in normal mode
 // with every file either way.
@@ -205,8 +168,17 @@ class LiveCancelTest : public LiveSafetyTest, public ::testing::WithParamInterfa
 TEST_P(LiveCancelTest, CancelStopsTransfersButNeverTheRestoreOrTheRestart) {
     Start({});
     const auto before = Files(m_kept);
-    CancellingWindow window(m_app.Interrupt(), m_app.LoadUiString(GetParam().task));
-    m_app.SetProgressWindowFactory(&window);
+    // The operator presses Cancel just after the task has started; the window sets the stop
+    // flag, as the real one does.
+    auto window = std::make_shared<ScriptedProgressWindow>();
+    window->cancelAfter = [this,
+                           task = m_app.LoadUiString(GetParam().task)](const ProgressEvent& event) {
+        if (event.call != ProgressCall::TaskStarted || event.text != task) return false;
+        m_app.Interrupt().RequestCancel();
+        return true;
+    };
+    ScriptedWindowFactory factory(window);
+    m_app.SetProgressWindowFactory(&factory);
     m_app.Job().options.quiet = false;
 
     EXPECT_FALSE(UpdateRun(m_app).RunUpdate(0));
