@@ -17,17 +17,12 @@ const char* const kSettingKeys[SystemSettingsReader::kSettingCount] = {
     "securemode",      "useroompassword", "roomsw"};
 constexpr size_t kSecureMode = 8;
 
-std::string TrimRight(const std::string& text) {
-    const auto last = text.find_last_not_of(text::kBlanks);
-    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
-
 }  // namespace
 
 std::string SystemSettingsReader::ReadDatFile(const char* key) {
     std::string text;  // stays empty when the file cannot be fetched
     if (m_app.m_link && !m_app.m_link->DownloadDatFile(key, text)) text.clear();
-    return TrimRight(text);
+    return text::TrimRight(text);
 }
 
 SystemSettingsReader::SettingTexts SystemSettingsReader::ReadSettings() {

@@ -13,6 +13,8 @@ namespace quillmarch::text {
 inline constexpr std::string_view kBlanks = " \t\r\n\v\f";
 
 std::string Trim(std::string_view text, std::string_view blanks = kBlanks);
+// Only the blanks at the end go; leading ones stay.
+std::string TrimRight(std::string_view text, std::string_view blanks = kBlanks);
 std::string Lower(std::string text);
 std::string Upper(std::string text);
 [[nodiscard]] bool EqualsNoCase(std::string_view a, std::string_view b);
